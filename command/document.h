@@ -1,0 +1,111 @@
+// The document: the one place where command text is run. Every road into the model (the
+// command line, menus, dialogs, opened files) puts text into commandBuffer and calls one of the
+// execute operations, which run the command loop and then bring the user interface up to date
+// through DocumentHooks. This core builds without any windowing library.
+#pragma once
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+// What the document asks of the user interface. Every operation does nothing by default, so a
+// console program or a test runs the document unchanged; the windowed front end overrides them.
+class DocumentHooks {
+  public:
+    virtual ~DocumentHooks() = default;
+    virtual void updateAllViews() {}
+    // The views redraw when automatic redrawing is on.
+    virtual void redrawIfAutoRedraw() {}
+    virtual void refreshObjectTree() {}
+    // Refills the history list from screen.out.
+    virtual void reloadHistory() {}
+    virtual void addHistoryLine(const std::string& text) { (void)text; }
+    // Selects the object tree item of the object selected in the views.
+    virtual void selectViewObjectItem() {}
+    // Drops the bitmap the document holds (a new document starts without one).
+    virtual void clearHeldBitmap() {}
+    // Shows the pause dialog with its note; true when it was closed with OK.
+    virtual bool showPauseDialog(const std::string& note) {
+        (void)note;
+        return true;
+    }
+};
+
+class CQelDoc;
+
+// Steps that later subsystems hang on the document's life cycle.
+using DocumentStep = std::function<void(CQelDoc&)>;
+struct DocumentSteps {
+    std::vector<DocumentStep> clearModel; // new document: objects, parts, ray files, statistics
+    std::vector<DocumentStep> afterNewDocument; // new document, after the start-up macro
+    std::vector<DocumentStep> afterRun;         // after every execute operation (current objects)
+};
+DocumentSteps& documentSteps();
+
+struct DocumentState {
+    int startupDone = 0; // startup.opt has been offered once in this program run
+};
+DocumentState& documentState();
+// Restores the load-time state of the document module and removes every registered step.
+void resetDocumentState();
+
+class CQelDoc {
+  public:
+    // Starts the interpreter (output files, banner, prompt) and becomes theDocument.
+    explicit CQelDoc(DocumentHooks* hooks = nullptr);
+    ~CQelDoc();
+    CQelDoc(const CQelDoc&) = delete;
+    CQelDoc& operator=(const CQelDoc&) = delete;
+
+    // Run commandBuffer and everything it leads to; they differ in what follows the run.
+    void ExecuteCommand();
+    void ExecuteCommandAndRedraw();
+    void ExecuteLine();
+
+    // Clears the model, the log and the screen text and runs startup.opt of the home directory
+    // the first time in a program run.
+    bool OnNewDocument();
+
+    // Runs commands until the input is used up and no macro of this run is active. Returns 1
+    // when a stop word (end, exit, bye, quit) was met in the text.
+    int RunCommandLoop();
+    // Runs the handler of the matched command word.
+    void DispatchCommand();
+
+    // The command being run, rebuilt from the parsed command.
+    std::string BuildCommandText() const;
+    // Writes command lines with `writer` into a temporary file in the home directory and runs
+    // them one by one through ExecuteLine (replicating an object).
+    void RunReplicatedCommands(const std::function<void(std::FILE*)>& writer);
+
+    void SetModifiedFlag(bool modified) { modified_ = modified; }
+    bool IsModified() const { return modified_; }
+    // True when the last execute operation met a stop word typed at its own level (not inside
+    // a macro it started).
+    bool StopWordTyped() const { return stopWordTyped_; }
+    // The text of the last energy command (for repeating it).
+    const std::string& LastEnergyCommand() const { return lastEnergyCommand_; }
+    bool Paused() const { return paused_; }
+
+    DocumentHooks& hooks() { return *hooks_; }
+    void setHooks(DocumentHooks* hooks);
+
+  private:
+    void runExecute(bool markModified, bool redraw, bool reloadHistory);
+    void runPause();
+
+    DocumentHooks defaultHooks_;
+    DocumentHooks* hooks_ = &defaultHooks_;
+    bool modified_ = false;
+    bool stopWordTyped_ = false;
+    bool paused_ = false;
+    std::string lastEnergyCommand_;
+};
+
+// The one document of the program (null before it is made).
+inline CQelDoc* theDocument = nullptr;
+
+// Formats a command into commandBuffer and runs it through the document's ExecuteCommand.
+void IssueFormattedCommand(CQelDoc* doc, const char* format, ...)
+    __attribute__((format(printf, 2, 3)));
