@@ -75,8 +75,9 @@ FileLock::Result FileLock::acquire(const std::string& lockPath, bool wait, std::
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
         int fd;
         do {
+            // Writable by its owner alone: what it holds is acted on (see the temporary journal).
             fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK,
-                        0666);
+                        0644);
         } while (fd < 0 && errno == EINTR);
         if (fd < 0) {
             if (errno == ELOOP) return failed("is a symbolic link");

@@ -93,6 +93,11 @@ void setTemporaryJournal(int fd) {
 }
 
 int removeJournaledTemporaries(int fd) {
+    // A journal someone else could have written names nothing to remove.
+    struct stat journal {};
+    if (::fstat(fd, &journal) != 0 || journal.st_uid != ::geteuid() ||
+        (journal.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+        return 0;
     constexpr std::size_t kJournalLimit = 1 << 20;
     std::string text;
     char buffer[4096];
@@ -110,7 +115,7 @@ int removeJournaledTemporaries(int fd) {
         const std::string path = text.substr(start, end - start);
         struct stat st {};
         if (!temporaryName(fs::path(path).filename().string()) ||
-            ::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+            ::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
             continue;
         if (::unlink(path.c_str()) == 0) ++removed;
     }
