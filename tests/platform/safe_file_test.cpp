@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <utility>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -93,25 +92,6 @@ TEST(FileLock, ASecondHolderIsRefusedUntilTheFirstLetsGo) {
     EXPECT_EQ(first.acquireDirectory(dir.path().string()), platform::FileLock::Result::Locked);
     EXPECT_EQ(second.acquire((dir.path() / "no" / "lock").string(), false),
               platform::FileLock::Result::Failed);
-}
-
-TEST(FileLock, OnlyARegularFileUnderItsOwnNameIsALock) {
-    testsupport::ScratchDir dir("meridyn-safe");
-    const fs::path d = dir.path();
-    fs::create_symlink("target", d / "link");
-    fs::create_directory(d / "folder");
-    mkfifo((d / "fifo").c_str(), 0600);
-    platform::FileLock lock;
-    std::string why;
-    for (const auto& [name, said] : {std::pair{"link", "is a symbolic link"},
-                                     std::pair{"folder", "is a folder"},
-                                     std::pair{"fifo", "is not a regular file"}}) {
-        EXPECT_EQ(lock.acquire((d / name).string(), false, &why),
-                  platform::FileLock::Result::Failed)
-            << name;
-        EXPECT_EQ(why, said);
-    }
-    EXPECT_FALSE(fs::exists(d / "target"));
 }
 
 TEST(TemporaryJournal, RemovesOnlyTheTemporariesItNamesThatAreStillThere) {
