@@ -119,8 +119,12 @@ int removeJournaledTemporaries(int fd) {
             continue;
         if (::unlink(path.c_str()) == 0) ++removed;
     }
-    if (::ftruncate(fd, 0) != 0) {
-        // The names stay; a later start removes what is still there of them.
+    // Emptied only once it has grown: on some file systems a file cut to nothing and written
+    // again is flushed when it is closed, which would cost every run its time. The names of
+    // temporaries that are gone are passed over.
+    constexpr std::size_t kJournalKept = 4096;
+    if (text.size() > kJournalKept && ::ftruncate(fd, 0) != 0) {
+        // The names stay; a later start passes over them again.
     }
     return removed;
 }

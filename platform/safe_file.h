@@ -33,8 +33,9 @@ TempFile makeTempBeside(const std::filesystem::path& target);
 // was killed can be found again. -1 ends the journal.
 void setTemporaryJournal(int fd);
 // Removes the temporaries the journal on `fd` names (regular files of this user named
-// ".NAME.XXXXXX" that are still there; nothing else) and empties it; a journal that another user
-// owns or that others may write is left alone. Returns how many were removed.
+// ".NAME.XXXXXX" that are still there; nothing else), and empties it once it holds more than a
+// few kilobytes; a journal that another user owns or that others may write is left alone.
+// Returns how many were removed.
 int removeJournaledTemporaries(int fd);
 
 // Gives the finished temporary file the permission bits of `target` (the usual 0666 less the

@@ -116,7 +116,7 @@ TEST(TemporaryJournal, RemovesOnlyTheTemporariesItNamesThatAreStillThere) {
     EXPECT_FALSE(fs::exists(left.path));
     EXPECT_TRUE(fs::exists(unrecorded.path));
     EXPECT_TRUE(fs::exists(d / "keep.txt"));
-    EXPECT_EQ(fs::file_size(d / "journal"), 0u);
+    EXPECT_EQ(platform::removeJournaledTemporaries(journal), 0);
     // A journal others may write is no word of this program's.
     const std::string other = unrecorded.path.string() + "\n";
     ASSERT_EQ(::write(journal, other.data(), other.size()), static_cast<ssize_t>(other.size()));
