@@ -5,8 +5,9 @@
 // it on disk as a PNG, --hpgl plots it at the end.
 //
 // Exit status: 0 when the run reported no error; 1 when a command reported an error, a FILE
-// could not be run or an output could not be written; 2 for bad options, an unusable home or a
-// home another program holds; 130 after Ctrl-C, 143 after SIGTERM, 129 after SIGHUP.
+// could not be run or an output (the settings file among them) could not be written; 2 for bad
+// options, an unusable home, a home another program holds or whose lock cannot be held; 130
+// after Ctrl-C, 143 after SIGTERM, 129 after SIGHUP.
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -115,7 +116,8 @@ bool commandLineOutputRefused(const std::string& output, const std::vector<std::
     for (const std::string& file : files)
         refused = refused || namesSameFile(output, file);
     if (refused)
-        std::fprintf(stderr, "meridyn-cli: File %s is one of MERIDYN's own files, command ignored.\n",
+        std::fprintf(stderr,
+                     "meridyn-cli: File %s is one of MERIDYN's own files, command ignored.\n",
                      output.c_str());
     return refused;
 }
@@ -181,8 +183,8 @@ int main(int argc, char** argv) {
             } else if (arg == "--iges") {
                 iges = value;
             } else if (!parseViewSize(value, width, height)) {
-                std::fprintf(stderr, "meridyn-cli: --size takes WxH, each %d to %d\n",
-                             kMinViewSide, RasterSurface::kMaxSide);
+                std::fprintf(stderr, "meridyn-cli: --size takes WxH, each %d to %d\n", kMinViewSide,
+                             RasterSurface::kMaxSide);
                 return 2;
             }
         } else {

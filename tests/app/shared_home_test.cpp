@@ -46,8 +46,10 @@ TEST(SharedHome, ASecondProgramOnAHeldHomeIsRefused) {
 TEST(SharedHome, AHomeWhoseLockCannotBeHeldIsRefused) {
     ScratchHome start;
     const std::vector<std::pair<const char*, std::function<void(const fs::path&)>>> locks = {
-        {"a link", [](const fs::path& h) { fs::create_symlink("elsewhere.lock", h / "meridyn.lock"); }},
-        {"a dangling link", [](const fs::path& h) { fs::create_symlink("/no/such", h / "meridyn.lock"); }},
+        {"a link",
+         [](const fs::path& h) { fs::create_symlink("elsewhere.lock", h / "meridyn.lock"); }},
+        {"a dangling link",
+         [](const fs::path& h) { fs::create_symlink("/no/such", h / "meridyn.lock"); }},
         {"a folder", [](const fs::path& h) { fs::create_directory(h / "meridyn.lock"); }},
         {"a FIFO", [](const fs::path& h) { mkfifo((h / "meridyn.lock").c_str(), 0600); }},
     };
@@ -65,7 +67,8 @@ TEST(SharedHome, AHomeWhoseLockCannotBeHeldIsRefused) {
 
 TEST(SharedHome, AReadOnlyHomeIsRefused) {
     if (geteuid() != 0) GTEST_SKIP() << "mounting needs root";
-    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+    if (unshare(CLONE_NEWNS) != 0 ||
+        mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
         GTEST_SKIP() << "no mount namespace here";
     ScratchHome start;
     const fs::path home = start.path() / "ro";
