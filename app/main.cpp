@@ -5,8 +5,10 @@
 // it on disk as a PNG, --hpgl plots it at the end.
 //
 // Exit status: 0 when the run reported no error; 1 when a command reported an error, a FILE
-// could not be run or an output could not be written; 2 for bad options, an unusable home or a
-// home another program holds; 130 after Ctrl-C, 143 after SIGTERM, 129 after SIGHUP.
+// could not be run or an output (the settings file among them) could not be written; 2 for bad
+// options, an unusable home, a home another program holds or whose lock cannot be held; 130
+// after Ctrl-C, 143 after SIGTERM, 129 after SIGHUP.
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <csignal>
@@ -20,6 +22,7 @@
 #include "app/register_commands.h"
 #include "command/document/document.h"
 #include "command/document/program_home.h"
+#include "command/general/file_names.h"
 #include "command/messages/messages.h"
 #include "command/interpreter/macros.h"
 #include "command/interpreter/reader.h"
@@ -94,6 +97,31 @@ std::string macroArgument(const std::string& given, const std::string& absolute,
     return {};
 }
 
+// A picture is a PNG: a name without that ending is another file given in the wrong place.
+bool pictureName(const std::string& name) {
+    constexpr std::string_view kEnding = ".png";
+    if (name.size() <= kEnding.size()) return false;
+    for (std::size_t i = 0; i < kEnding.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(name[name.size() - kEnding.size() + i])) !=
+            kEnding[i])
+            return false;
+    return true;
+}
+
+// An output of the command line never replaces one of the program's own files, nor a FILE of
+// the same command line; such an output is left out, said once.
+bool commandLineOutputRefused(const std::string& output, const std::vector<std::string>& files) {
+    if (output.empty()) return false;
+    bool refused = isOwnFile(output);
+    for (const std::string& file : files)
+        refused = refused || namesSameFile(output, file);
+    if (refused)
+        std::fprintf(stderr,
+                     "meridyn-cli: File %s is one of MERIDYN's own files, command ignored.\n",
+                     output.c_str());
+    return refused;
+}
+
 // The exit status of a run that got to its end.
 int runStatus() {
     switch (platform::terminationSignal()) {
@@ -155,13 +183,18 @@ int main(int argc, char** argv) {
             } else if (arg == "--iges") {
                 iges = value;
             } else if (!parseViewSize(value, width, height)) {
-                std::fprintf(stderr, "meridyn-cli: --size takes WxH, each 1 to %d\n",
+                std::fprintf(stderr, "meridyn-cli: --size takes WxH, each %d to %d\n", kMinViewSide,
                              RasterSurface::kMaxSide);
                 return 2;
             }
         } else {
             files.push_back(arg);
         }
+    }
+    if (!picture.empty() && !pictureName(picture)) {
+        std::fprintf(stderr, "meridyn-cli: --picture takes a name ending in .png, not %s\n",
+                     picture.c_str());
+        return 2;
     }
     // Every path of the command line means what it meant where the user started; then the home
     // becomes the working directory, where every "current directory" file of the run lands.
@@ -173,8 +206,9 @@ int main(int argc, char** argv) {
     }
     const std::string& startDirectory = programHomeDir.startDirectory();
     const std::string& homePath = programHomeDir.path();
-    std::vector<std::string> macroNames;
+    std::vector<std::string> macroNames, filePaths;
     for (const auto& file : files) {
+        filePaths.push_back(programHomeDir.fromStart(file));
         std::string name =
             macroArgument(file, programHomeDir.fromStart(file), homePath, startDirectory);
         if (name.empty()) {
@@ -195,12 +229,26 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    // One program per home: a second one would delete the first one's log and screen text.
-    if (programHomeDir.lock() == platform::FileLock::Result::Busy) {
+    // One program per home: a second one would delete the first one's log and screen text, and
+    // a home whose lock cannot be held could get a second one.
+    std::string lockError;
+    switch (programHomeDir.lock(&lockError)) {
+    case platform::FileLock::Result::Locked:
+        break;
+    case platform::FileLock::Result::Busy:
         std::fprintf(stderr, "Another MERIDYN is using the home directory %s.\n",
                      homePath.c_str());
         return 2;
+    case platform::FileLock::Result::Failed:
+        std::fprintf(stderr, "meridyn-cli: cannot lock the home directory %s: %s %s.\n",
+                     homePath.c_str(), ProgramHome::kLockName, lockError.c_str());
+        return 2;
     }
+    for (std::string* output : {&picture, &hpgl, &save, &iges})
+        if (commandLineOutputRefused(*output, filePaths)) {
+            output->clear();
+            outputFailed = true;
+        }
 
     platform::installConsoleInterruptHandler();
     platform::installTerminationHandlers();
@@ -281,7 +329,7 @@ int main(int argc, char** argv) {
         outputFailed = true;
     }
 
-    saveIniSettings();
+    if (!saveIniSettings()) outputFailed = true;
     closeOutputFiles();
     consoleFlush();
     return runStatus();

@@ -43,10 +43,10 @@ int opticalPathCommand() {
         outText(outputChannel, " No file name given.\n");
         return 0;
     }
-    if (!outputNameUsable(name)) return 0;
     int mode = kOplFull;
     int found = 0, several = 0, index = 0;
     getModifier(kOplModes, &found, &several, &index, kSeveral);
+    if (!outputNameUsable(name)) return 0;
     if (found && std::string(modifierWords[index]) == "prewfm") {
         mode = kOplPreWavefront;
         outText(outputChannel, "Pre-wavefront map mode selected.\n");
@@ -85,8 +85,8 @@ int chosenRayCommand() {
     }
     const bool binary = given(kBinaryWord);
     const std::string indexName = binary ? chosenIndexFileName(name) : std::string();
-    if (!outputNameUsable(name) || (binary && !outputNameUsable(indexName))) return 0;
     const int mode = given(kShortWord) ? kChosenShort : kChosenFull;
+    if (!outputNameUsable(name) || (binary && !outputNameUsable(indexName))) return 0;
     if (binary) {
         s.chosenBinary = 1;
         outText(outputChannel, "Binary chosen mode selected.\n");

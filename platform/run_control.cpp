@@ -2,8 +2,10 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/console_hooks.h"
@@ -63,13 +65,43 @@ FileLock::~FileLock() {
     release();
 }
 
-FileLock::Result FileLock::acquire(const std::string& lockPath, bool wait) {
+FileLock::Result FileLock::acquire(const std::string& lockPath, bool wait, std::string* why) {
     release();
-    int fd;
-    do {
-        fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0666);
-    } while (fd < 0 && errno == EINTR);
-    return lockDescriptor(fd, wait);
+    auto failed = [why](const std::string& text) {
+        if (why) *why = text;
+        return Result::Failed;
+    };
+    constexpr int kAttempts = 8;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        int fd;
+        do {
+            // Writable by its owner alone: what it holds is acted on (see the temporary journal).
+            fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK,
+                        0644);
+        } while (fd < 0 && errno == EINTR);
+        if (fd < 0) {
+            if (errno == ELOOP) return failed("is a symbolic link");
+            if (errno == EISDIR) return failed("is a folder");
+            return failed(std::string("cannot be opened (") + std::strerror(errno) + ")");
+        }
+        struct stat opened {};
+        if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+            ::close(fd);
+            return failed("is not a regular file");
+        }
+        const Result r = lockDescriptor(fd, wait);
+        if (r != Result::Locked)
+            return r == Result::Busy ? r
+                                     : failed(std::string("cannot be locked (") +
+                                              std::strerror(errno) + ")");
+        // A lock on a file that no longer has the name locks nothing another program can see.
+        struct stat named {};
+        if (::lstat(lockPath.c_str(), &named) == 0 && named.st_dev == opened.st_dev &&
+            named.st_ino == opened.st_ino)
+            return Result::Locked;
+        release();
+    }
+    return failed("keeps being replaced");
 }
 
 FileLock::Result FileLock::acquireDirectory(const std::string& directory) {
@@ -88,9 +120,10 @@ FileLock::Result FileLock::lockDescriptor(int fd, bool wait) {
         rc = ::flock(fd, LOCK_EX | (wait ? 0 : LOCK_NB));
     } while (rc != 0 && errno == EINTR);
     if (rc != 0) {
-        const bool busy = errno == EWOULDBLOCK;
+        const int error = errno;
         ::close(fd);
-        return busy ? Result::Busy : Result::Failed;
+        errno = error;
+        return error == EWOULDBLOCK ? Result::Busy : Result::Failed;
     }
     fd_ = fd;
     return Result::Locked;

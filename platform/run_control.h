@@ -32,12 +32,15 @@ class FileLock {
     FileLock& operator=(const FileLock&) = delete;
 
     // Takes the lock without waiting (exclusive) or, with `wait`, waits for it. The lock file is
-    // created when missing (never through a symbolic link) and left in place.
-    Result acquire(const std::string& lockPath, bool wait);
+    // created when missing and left in place; a symbolic link, a folder or any other file that
+    // is not a regular one is no lock file (Failed, `why` says which, as does an open that
+    // fails). A lock file replaced while it was being locked is locked again under its name.
+    Result acquire(const std::string& lockPath, bool wait, std::string* why = nullptr);
     // Waits for the lock of a directory (the directory itself is locked, nothing is created).
     Result acquireDirectory(const std::string& directory);
     void release();
     bool held() const { return fd_ >= 0; }
+    int descriptor() const { return fd_; }
 
   private:
     Result lockDescriptor(int fd, bool wait);

@@ -20,6 +20,26 @@ bool fail(std::string* why, const std::string& text) {
     return false;
 }
 
+int temporaryJournal = -1;
+
+// The name makeTempBeside gives: ".", the target's name, ".", six characters.
+bool temporaryName(const std::string& name) {
+    constexpr std::size_t kSuffix = 6;
+    return name.size() >= kSuffix + 3 && name[0] == '.' && name[name.size() - kSuffix - 1] == '.';
+}
+
+void journalTemporary(const std::string& path) {
+    if (temporaryJournal < 0) return;
+    std::error_code ec;
+    const fs::path absolute = fs::absolute(path, ec);
+    const std::string line = (ec ? fs::path(path) : absolute).string() + "\n";
+    // Best effort: a journal that cannot be written costs only the clean-up after a kill.
+    ssize_t n;
+    do {
+        n = ::write(temporaryJournal, line.data(), line.size());
+    } while (n < 0 && errno == EINTR);
+}
+
 mode_t currentUmask() {
     mode_t mask = ::umask(0);
     ::umask(mask);
@@ -63,7 +83,50 @@ TempFile makeTempBeside(const fs::path& target) {
     if (fd < 0) return t;
     t.fd = fd;
     t.path = pattern;
+    journalTemporary(pattern);
     return t;
+}
+
+void setTemporaryJournal(int fd) {
+    if (fd >= 0) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_APPEND);
+    temporaryJournal = fd;
+}
+
+int removeJournaledTemporaries(int fd) {
+    // A journal someone else could have written names nothing to remove.
+    struct stat journal {};
+    if (::fstat(fd, &journal) != 0 || journal.st_uid != ::geteuid() ||
+        (journal.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+        return 0;
+    constexpr std::size_t kJournalLimit = 1 << 20;
+    std::string text;
+    char buffer[4096];
+    for (off_t at = 0; text.size() < kJournalLimit;) {
+        ssize_t n = ::pread(fd, buffer, sizeof buffer, at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        text.append(buffer, static_cast<std::size_t>(n));
+        at += n;
+    }
+    int removed = 0;
+    for (std::size_t start = 0, end; start < text.size(); start = end + 1) {
+        end = text.find('\n', start);
+        if (end == std::string::npos) break; // a line the killed program did not finish
+        const std::string path = text.substr(start, end - start);
+        struct stat st {};
+        if (!temporaryName(fs::path(path).filename().string()) ||
+            ::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
+            continue;
+        if (::unlink(path.c_str()) == 0) ++removed;
+    }
+    // Emptied only once it has grown: on some file systems a file cut to nothing and written
+    // again is flushed when it is closed, which would cost every run its time. The names of
+    // temporaries that are gone are passed over.
+    constexpr std::size_t kJournalKept = 4096;
+    if (text.size() > kJournalKept && ::ftruncate(fd, 0) != 0) {
+        // The names stay; a later start passes over them again.
+    }
+    return removed;
 }
 
 bool replaceWithTemp(const fs::path& temp, const fs::path& target, std::string* why) {

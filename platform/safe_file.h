@@ -28,6 +28,16 @@ struct TempFile {
 };
 TempFile makeTempBeside(const std::filesystem::path& target);
 
+// The journal of temporary files: while a descriptor is set, makeTempBeside appends the absolute
+// path of every temporary it makes to it, one a line, so that the temporaries of a program that
+// was killed can be found again. -1 ends the journal.
+void setTemporaryJournal(int fd);
+// Removes the temporaries the journal on `fd` names (regular files of this user named
+// ".NAME.XXXXXX" that are still there; nothing else), and empties it once it holds more than a
+// few kilobytes; a journal that another user owns or that others may write is left alone.
+// Returns how many were removed.
+int removeJournaledTemporaries(int fd);
+
 // Gives the finished temporary file the permission bits of `target` (the usual 0666 less the
 // umask when `target` is missing) and renames it over `target`. The temporary file is removed
 // when this fails; `why` says why.

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "command/messages/messages.h"
+#include "platform/safe_file.h"
 #include "platform/temp_file.h"
 
 namespace fs = std::filesystem;
@@ -45,4 +46,17 @@ bool ProgramHome::enter(std::string& error) {
     }
     programHome = home_;
     return true;
+}
+
+ProgramHome::~ProgramHome() {
+    if (lock_.held()) platform::setTemporaryJournal(-1);
+}
+
+platform::FileLock::Result ProgramHome::lock(std::string* why) {
+    const platform::FileLock::Result result = lock_.acquire(kLockName, false, why);
+    if (result == platform::FileLock::Result::Locked) {
+        platform::removeJournaledTemporaries(lock_.descriptor());
+        platform::setTemporaryJournal(lock_.descriptor());
+    }
+    return result;
 }

@@ -22,8 +22,15 @@ class ProgramHome {
     // Anchors relative paths of the settings environment to the start directory, makes the home
     // the working directory and programHome. False with `error` set when it cannot work there.
     bool enter(std::string& error);
-    // Takes the lock on the home's meridyn.lock, held while this object lives (after enter).
-    platform::FileLock::Result lock() { return lock_.acquire(kLockName, false); }
+    ProgramHome() = default;
+    ~ProgramHome();
+    ProgramHome(const ProgramHome&) = delete;
+    ProgramHome& operator=(const ProgramHome&) = delete;
+    // Takes the lock on the home's meridyn.lock, held while this object lives (after enter);
+    // `why` says what is wrong with a lock file that cannot be locked. Holding it, removes the
+    // temporary files a killed program of this home left behind, and keeps the names of the
+    // temporaries this one makes in the lock file.
+    platform::FileLock::Result lock(std::string* why = nullptr);
 
     static constexpr const char* kLockName = "meridyn.lock";
 

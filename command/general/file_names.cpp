@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "command/document/program_home.h"
 #include "command/interpreter/parsed_command.h"
 #include "command/interpreter/reader.h"
 #include "command/messages/messages.h"
@@ -64,6 +65,7 @@ bool isOwnFile(const std::string& path) {
         m.raysPath.empty() ? homeFile("rays.dat") : m.raysPath,
         m.spotsPath.empty() ? homeFile("spots.dat") : m.spotsPath,
         homeFile("reemit.dat"),
+        homeFile(ProgramHome::kLockName),
         settingsFilePath().string(),
     };
     for (const std::string& file : own)
@@ -73,12 +75,33 @@ bool isOwnFile(const std::string& path) {
     return false;
 }
 
+bool namesSameFile(const std::string& a, const std::string& b) {
+    return !a.empty() && sameFile(placeOf(a), b);
+}
+
 bool fileNameCut(const std::string& name) {
     return readerState().commandCut != 0 ||
            name.size() >= static_cast<std::size_t>(kQuotedValueChars);
 }
 
+bool fileNameSplit(const std::string& name) {
+    if (tourState().on) return false;
+    const ParsedCommand& p = parsedCommand();
+    for (int i = 0; i + 1 < p.modifierCount; ++i)
+        if (p.modifierHasValue[i] && !p.modifierQuoted[i] && !p.modifierKnown[i + 1] &&
+            name == p.quotedStrings[i])
+            return true;
+    return false;
+}
+
 bool inputNameUsable(const std::string& name) {
+    if (fileNameSplit(name)) {
+        errorText(outputChannel,
+                  " File name %s is cut at a \"/\": put a path holding \"/\" in double quotes, "
+                  "command ignored.\n",
+                  name.c_str());
+        return false;
+    }
     if (!fileNameCut(name)) return true;
     errorText(outputChannel, " File name too long, command ignored.\n");
     return false;

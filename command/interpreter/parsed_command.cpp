@@ -72,6 +72,7 @@ void storeModifier(const std::string& name, bool hasValue, bool quoted, const st
     }
     copySlot(p.quotedStrings[slot], sizeof p.quotedStrings[slot], value);
     p.modifierHasValue[slot] = 1;
+    p.modifierQuoted[slot] = quoted ? 1 : 0;
 }
 
 // The next word that reads as an answer: the line without surrounding blanks.
@@ -142,6 +143,8 @@ void clearParsedCommand() {
         p.modifierHasValue[i] = 0;
         p.modifierNumber[i] = 0;
         p.modifierNumberGiven[i] = 0;
+        p.modifierQuoted[i] = 0;
+        p.modifierKnown[i] = 0;
     }
     p.modifierCount = 0;
     for (int i = 0; i < kMaxNumerics; ++i) {
@@ -249,6 +252,7 @@ void getModifier(KeywordTable table, int* found, int* several, int* index, const
         auto scan = [&](int from) {
             for (int i = from; i < p.modifierCount; ++i) {
                 if (!matchKeyword(p.modifierWords[i], table, " ")) continue;
+                p.modifierKnown[i] = 1;
                 if (!f) {
                     f = 1;
                     idx = i;

@@ -26,6 +26,8 @@ struct ParsedCommand {
     int modifierHasValue[kMaxModifiers] = {};
     double modifierNumber[kMaxModifiers] = {};
     int modifierNumberGiven[kMaxModifiers] = {};
+    int modifierQuoted[kMaxModifiers] = {}; // the value was given in double quotes
+    int modifierKnown[kMaxModifiers] = {};  // a table of the command has matched the word
     double numericValues[kMaxNumerics] = {};
     int numericGiven[kMaxNumerics] = {};
     char parameterWords[kMaxParameterWords + 1][41] = {};
@@ -42,6 +44,8 @@ inline auto& quotedStrings = parsedCommand().quotedStrings;
 inline auto& modifierHasValue = parsedCommand().modifierHasValue;
 inline auto& modifierNumber = parsedCommand().modifierNumber;
 inline auto& modifierNumberGiven = parsedCommand().modifierNumberGiven;
+inline auto& modifierQuoted = parsedCommand().modifierQuoted;
+inline auto& modifierKnown = parsedCommand().modifierKnown;
 inline auto& numericValues = parsedCommand().numericValues;
 inline auto& numericGiven = parsedCommand().numericGiven;
 inline auto& parameterWords = parsedCommand().parameterWords;
@@ -49,7 +53,8 @@ inline auto& parameterWords = parsedCommand().parameterWords;
 // 1 when `word` is a unique abbreviation of one entry of `table`; the entry is then copied into
 // `word`, which must hold 21 characters. Label " " makes a miss silent.
 int matchKeyword(char* word, KeywordTable table, const char* label);
-// Which modifier of the command names an entry of `table`.
+// Which modifier of the command names an entry of `table`; every modifier that does is marked
+// known.
 void getModifier(KeywordTable table, int* found, int* several, int* index, const char* label);
 // Fills values by position, name=value words, or by asking ("query" / "?").
 void getNumericValues(double* values, KeywordTable names, int count, int* given);

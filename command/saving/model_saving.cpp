@@ -167,9 +167,9 @@ int saveCommand(CQelDoc& doc) {
         return 0;
     }
     const std::string name = quotedStrings[index];
-    if (!outputNameUsable(name)) return 0;
     int overwrite = 0, overwriteSeveral = 1, overwriteIndex = 0;
     getModifier(kOverwriteWords, &overwrite, &overwriteSeveral, &overwriteIndex, " ");
+    if (!outputNameUsable(name)) return 0;
     std::error_code ec;
     if (!overwrite && fs::symlink_status(name, ec).type() != fs::file_type::not_found && !ec) {
         if (name.size() < kShortSaveName)

@@ -37,9 +37,12 @@ std::string plotmaxText(double v) {
     return formatText("%lg", v);
 }
 
-void warnNotWritten(const std::filesystem::path& path, const std::string& why) {
-    std::fprintf(stderr, "WARNING: Unable to write settings file %s: %s\n", path.c_str(),
-                 why.c_str());
+// A write that failed is an error; a file left alone on purpose (one that is no regular file)
+// only a warning.
+void warnNotWritten(const std::filesystem::path& path, const std::string& why,
+                    bool onPurpose = false) {
+    std::fprintf(stderr, "%s: Unable to write settings file %s: %s\n",
+                 onPurpose ? "WARNING" : "ERROR", path.c_str(), why.c_str());
 }
 
 void warnNotRead(const std::filesystem::path& path, const std::string& why) {
@@ -96,8 +99,12 @@ bool updateSettingsFile(const std::function<void(platform::ProfileFile&)>& chang
     std::string why;
     auto target = platform::replacementTarget(path, &why);
     if (!target) {
-        warnNotWritten(path, why);
-        return false;
+        std::error_code statError;
+        const auto type = std::filesystem::status(path, statError).type();
+        const bool onPurpose = !statError && type != std::filesystem::file_type::not_found &&
+                               type != std::filesystem::file_type::regular;
+        warnNotWritten(path, why, onPurpose);
+        return onPurpose;
     }
     std::error_code ec;
     const std::filesystem::path dir = target->parent_path().empty() ? "." : target->parent_path();
@@ -106,7 +113,8 @@ bool updateSettingsFile(const std::function<void(platform::ProfileFile&)>& chang
     // Without a lock (a directory that cannot be opened) the update still goes ahead.
     lock.acquireDirectory(dir.string());
     platform::ProfileFile file;
-    if (!loadSettingsFile(file, *target)) return false; // never overwrite what we cannot read
+    // Never overwrite what was refused when read (said then): left alone on purpose.
+    if (!loadSettingsFile(file, *target)) return true;
     change(file);
     if (file.save(path, &why)) return true;
     warnNotWritten(path, why);
@@ -168,9 +176,9 @@ void loadIniSettings() {
         s.iniLoadedValues.emplace_back(k.key, keyText(k));
 }
 
-void saveIniSettings() {
+bool saveIniSettings() {
     auto& s = settingsState();
-    updateSettingsFile([&](platform::ProfileFile& file) {
+    return updateSettingsFile([&](platform::ProfileFile& file) {
         for (const IntKey& k : iniKeys()) {
             const std::string value = keyText(k);
             // A key this run left as loaded keeps what the file holds now (another program may

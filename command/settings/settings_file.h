@@ -15,8 +15,10 @@ std::filesystem::path settingsFilePath();
 // current value; plotmax falls back to 99).
 void loadIniSettings();
 // Writes back the keys of section "flags" this run changed since they were loaded (and any the
-// file lacks), under a lock; a failure warns on standard error.
-void saveIniSettings();
+// file lacks), under a lock. False, after an error line on standard error, when the file could
+// not be written (its old bytes stay); a file that is no regular one or that was refused when
+// read is left alone with a warning.
+bool saveIniSettings();
 
 // One key read as text and converted to a number (defaultText when the key is missing).
 double readIniNumber(const char* key, const char* defaultText = "99.0");

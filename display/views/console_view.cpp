@@ -14,7 +14,7 @@ bool parseSide(std::string_view text, int& side) {
     int v = 0;
     auto r = std::from_chars(text.data(), text.data() + text.size(), v);
     if (r.ec != std::errc() || r.ptr != text.data() + text.size()) return false;
-    if (v < 1 || v > RasterSurface::kMaxSide) return false;
+    if (v < kMinViewSide || v > RasterSurface::kMaxSide) return false;
     side = v;
     return true;
 }

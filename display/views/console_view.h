@@ -10,7 +10,11 @@
 #include "display/raster/picture_file.h"
 #include "display/views/view_host.h"
 
-// Reads "WxH" (each side 1 to 8192); false, with nothing changed, for anything else.
+// The narrowest side the view draws on: its screen range runs from pixel 0 to the last one, so a
+// side of one pixel has no extent to map a picture onto.
+inline constexpr int kMinViewSide = 2;
+
+// Reads "WxH" (each side kMinViewSide to 8192); false, with nothing changed, for anything else.
 bool parseViewSize(std::string_view text, int& width, int& height);
 
 class ConsoleView {

@@ -59,7 +59,10 @@ TEST_F(ExitStatus, OutputsThatCannotBeWrittenGiveOne) {
 TEST_F(ExitStatus, BadOptionsAndUnusableHomesGiveTwo) {
     EXPECT_EQ(runIn({"--frobnicate"}), 2);
     EXPECT_EQ(runIn({"--home"}), 2);
-    EXPECT_EQ(runIn({"--size", "0x0"}), 2);
+    // Sizes the view cannot draw on, refused before anything runs.
+    for (const char* size : {"0x0", "1x1", "8192x1", "1x600"})
+        EXPECT_EQ(runIn({"--size", size, "--picture", "p.png"}), 2) << size;
+    EXPECT_FALSE(fs::exists(at("p.png")));
     EXPECT_EQ(runIn({"--home", "no/such/dir"}), 2);
     write(at("plain"), "x");
     EXPECT_EQ(runIn({"--home", "plain"}), 2);

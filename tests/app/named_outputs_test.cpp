@@ -43,6 +43,13 @@ TEST_F(NamedOutputs, NeverReplaceTheProgramsOwnFiles) {
         "energy/xlinear object=3 /filename=meridyn.ini",
         "iges/name=reemit.dat",
         "save/name=screen.out/overwrite",
+        // The lock: replaced, it would let a second program into the home.
+        "energy/xlinear/filename=meridyn.lock object=3",
+        "echo/chosen/name=meridyn.lock",
+        "echo/opl/name=meridyn.lock",
+        "radiometer/fileout 3 /name=meridyn.lock",
+        "save/name=meridyn.lock/overwrite",
+        "iges/name=meridyn.lock",
     };
     // The open pair first: every chosen-ray command closes it.
     std::string macro = std::string(kModel) + "echo/chosen/binary/name=c.bin\n" +
@@ -67,6 +74,66 @@ TEST_F(NamedOutputs, NeverReplaceTheProgramsOwnFiles) {
     EXPECT_FALSE(contains(readFile(at("meridyn.ini")), "Film Plane"));
     EXPECT_EQ(fs::file_size(at("c.ndx")), 0u);
     EXPECT_EQ(fs::file_size(at("c.bin")), 8u);
+    // The lock file holds at most the names of temporaries, never a report or a model.
+    EXPECT_FALSE(contains(readFile(at("meridyn.lock")), " ")) << readFile(at("meridyn.lock"));
+}
+
+TEST_F(NamedOutputs, CommandLineOutputsNeverReplaceOwnFilesOrTheFilesRun) {
+    write(at("m.mac"), "noop\n");
+    write(at("x.png"), "noop a macro named like a picture\n");
+    const std::vector<std::vector<std::string>> refused = {
+        {"--save", "m.mac", "m.mac"},          {"--hpgl", "m.mac", "m.mac"},
+        {"--iges", "./m.mac", "m.mac"},        {"--picture", "x.png", "x.png"},
+        {"--save", "meridyn.lock", "m.mac"},   {"--hpgl", "meridyn.lock", "m.mac"},
+        {"--iges", "meridyn.log", "m.mac"},    {"--save", "meridyn.ini", "m.mac"},
+    };
+    for (const auto& options : refused) {
+        std::vector<std::string> args = {"--home", "."};
+        args.insert(args.end(), options.begin(), options.end());
+        EXPECT_EQ(run({home.path(), args}), 1) << options[0] << " " << options[1];
+        EXPECT_TRUE(contains(readFile(at("stderr.txt")), "is one of MERIDYN's own files"))
+            << options[0] << " " << options[1];
+    }
+    EXPECT_EQ(readFile(at("m.mac")), "noop\n");
+    EXPECT_EQ(readFile(at("x.png")), "noop a macro named like a picture\n");
+    EXPECT_TRUE(contains(readFile(at("meridyn.log")), "noop"));
+    // A picture is a PNG: names in the wrong order are refused before anything runs.
+    for (const char* picture : {"m.mac", "meridyn.log", "screen.out", "rays.dat", "meridyn.ini"}) {
+        EXPECT_EQ(run({home.path(), {"--home", ".", "--picture", picture, "out.png"}}), 2)
+            << picture;
+        EXPECT_FALSE(fs::exists(at("out.png")));
+    }
+    EXPECT_EQ(readFile(at("m.mac")), "noop\n");
+    EXPECT_EQ(run({home.path(), {"--home", ".", "--picture", "P.PNG", "m.mac"}}), 0);
+}
+
+TEST_F(NamedOutputs, APathSplitAtASlashIsRefused) {
+    // Unquoted, the reader splits each path at its "/": the name would be "res", the rest lost.
+    const std::vector<std::string> split = {
+        "energy/xlinear/filename=res/out.csv object=3",
+        "iges/name=res/x.igs",
+        "save/name=res/m.opt/overwrite",
+        "echo/opl/name=res/o.txt",
+        "echo/chosen/name=res/sub/c.txt",
+        "radiometer/fileout 3 /name=res/r.txt",
+        "macro/name=res/m.mac",
+    };
+    std::string macro = kModel;
+    for (const std::string& line : split)
+        macro += line + "\n";
+    EXPECT_EQ(runMacro(macro), 1);
+    const std::string screen = readFile(at("screen.out"));
+    EXPECT_EQ(count(screen, "put a path holding \"/\" in double quotes"), split.size()) << screen;
+    EXPECT_FALSE(fs::exists(at("res")));
+    // Quoted, the same paths are written; an unknown modifier elsewhere is still ignored.
+    fs::create_directory(at("res"));
+    EXPECT_EQ(runMacro(std::string(kModel) +
+                       "energy/xlinear/filename=\"res/out.csv\"/nosuch object=3\n"
+                       "save/name=\"res/m.opt\"/overwrite\niges/nosuch/name=x.igs\n"),
+              0)
+        << readFile(at("screen.out"));
+    EXPECT_TRUE(fs::exists(at("res/out.csv")));
+    EXPECT_TRUE(fs::exists(at("res/m.opt")));
 }
 
 TEST_F(NamedOutputs, ACutNameIsNeverUsed) {

@@ -3,6 +3,11 @@
 // keep the settings they changed.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
+#include <sched.h>
+#include <sys/mount.h>
+
 #include "tests/app/batch_cli.h"
 
 namespace {
@@ -23,15 +28,98 @@ TEST(SharedHome, ASecondProgramOnAHeldHomeIsRefused) {
                                  fs::canonical(home.path()).string() + ".\n";
     EXPECT_EQ(readFile(elsewhere.path() / "stderr.txt"), expected);
 
+    // An attempt to replace the lock file is refused, and the home stays held.
+    feed.send("save/name=meridyn.lock/overwrite\n");
+    ASSERT_TRUE(waitFor(home.path() / "screen.out", "meridyn.lock is one of MERIDYN's own files"));
+    EXPECT_EQ(run({elsewhere.path(), {"--home", home.path().string()}}), 2);
     feed.send("noop still the first\n");
     feed.close();
-    EXPECT_EQ(finish(first), 0);
+    EXPECT_EQ(finish(first), 1); // the refused save
     const std::string log = readFile(home.path() / "meridyn.log");
     EXPECT_TRUE(contains(log, "noop from the first"));
     EXPECT_TRUE(contains(log, "noop still the first"));
 
     // The lock dies with its holder: the home is free again.
     EXPECT_EQ(run({elsewhere.path(), {"--home", home.path().string()}}), 0);
+}
+
+TEST(SharedHome, AHomeWhoseLockCannotBeHeldIsRefused) {
+    ScratchHome start;
+    const std::vector<std::pair<const char*, std::function<void(const fs::path&)>>> locks = {
+        {"a link",
+         [](const fs::path& h) { fs::create_symlink("elsewhere.lock", h / "meridyn.lock"); }},
+        {"a dangling link",
+         [](const fs::path& h) { fs::create_symlink("/no/such", h / "meridyn.lock"); }},
+        {"a folder", [](const fs::path& h) { fs::create_directory(h / "meridyn.lock"); }},
+        {"a FIFO", [](const fs::path& h) { mkfifo((h / "meridyn.lock").c_str(), 0600); }},
+    };
+    for (const auto& [what, make] : locks) {
+        const fs::path home = start.path() / what;
+        fs::create_directory(home);
+        make(home);
+        EXPECT_EQ(run({start.path(), {"--home", home.string()}}), 2) << what;
+        EXPECT_TRUE(contains(readFile(start.path() / "stderr.txt"), "cannot lock the home"))
+            << what;
+        EXPECT_FALSE(fs::exists(home / "meridyn.log")) << what;
+        EXPECT_FALSE(fs::exists(home / "elsewhere.lock")) << what;
+    }
+}
+
+TEST(SharedHome, AReadOnlyHomeIsRefused) {
+    if (geteuid() != 0) GTEST_SKIP() << "mounting needs root";
+    if (unshare(CLONE_NEWNS) != 0 ||
+        mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        GTEST_SKIP() << "no mount namespace here";
+    ScratchHome start;
+    const fs::path home = start.path() / "ro";
+    fs::create_directory(home);
+    ASSERT_EQ(mount("tmpfs", home.c_str(), "tmpfs", 0, "size=64k"), 0) << std::strerror(errno);
+    write(home / "m.mac", "noop\n");
+    ASSERT_EQ(mount(nullptr, home.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0)
+        << std::strerror(errno);
+    EXPECT_EQ(run({start.path(), {"--home", "ro", "ro/m.mac"}}), 2);
+    EXPECT_TRUE(contains(readFile(start.path() / "stderr.txt"), "cannot lock the home"))
+        << readFile(start.path() / "stderr.txt");
+    umount2(home.c_str(), MNT_DETACH);
+}
+
+TEST(SharedHome, TemporariesOfAKilledProgramAreRemovedByTheNext) {
+    ScratchHome home;
+    // A model big enough for its save to take a while.
+    std::string model;
+    for (int i = 0; i < 200; ++i)
+        model += "define/lens r1=50 r2=-50 thickness=10 diameter=40 n=1.5\n";
+    write(home.path() / "model.mac", model);
+    // Not this program's: the same form of name, made by someone else.
+    write(home.path() / ".user.opt.ABCDEF", "kept\n");
+    FeedPipe feed(home.path() / "feed");
+    pid_t pid = start({home.path(), {"--home", "."}, feed.path()});
+    ASSERT_TRUE(feed.open());
+    feed.send("macro/name=model.mac\n");
+    std::string saves;
+    for (int i = 0; i < 500; ++i)
+        saves += "save/name=m.opt/overwrite\n";
+    feed.send(saves);
+    // Killed while a temporary of the save is there.
+    fs::path left;
+    for (int i = 0; i < 20000 && left.empty(); ++i) {
+        for (const auto& e : fs::directory_iterator(home.path()))
+            if (e.path().filename().string().rfind(".m.opt.", 0) == 0) left = e.path();
+        if (left.empty()) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    ::kill(pid, SIGKILL);
+    finish(pid);
+    ASSERT_FALSE(left.empty()) << "no save was caught at work";
+    std::size_t litter = 0;
+    for (const auto& e : fs::directory_iterator(home.path()))
+        litter += e.path().filename().string().rfind(".m.opt.", 0) == 0;
+    ASSERT_GT(litter, 0u);
+
+    write(home.path() / "n.mac", "noop\n");
+    EXPECT_EQ(run({home.path(), {"--home", ".", "n.mac"}}), 0);
+    for (const auto& e : fs::directory_iterator(home.path()))
+        EXPECT_NE(e.path().filename().string().rfind(".m.opt.", 0), 0u) << e.path();
+    EXPECT_EQ(readFile(home.path() / ".user.opt.ABCDEF"), "kept\n");
 }
 
 TEST(SharedHome, TwoProgramsSharingSettingsKeepEachOthersChanges) {

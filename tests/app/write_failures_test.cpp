@@ -284,4 +284,13 @@ TEST_F(FullTmpfs, CompleteFormAndSettingsKeepTheirOldFiles) {
     EXPECT_EQ(readFile(dir() / "meridyn.ini"), "[flags]\nretrace=1\n");
 }
 
+TEST_F(FullTmpfs, ASettingsFileThatCannotBeWrittenFailsTheRun) {
+    write(dir() / "meridyn.ini", "[flags]\nretrace=1\n");
+    fill();
+    write(home.path() / "m.mac", "set/autoretrace/off\n");
+    EXPECT_EQ(run({home.path(), {"--home", ".", "m.mac"}, {}, dir() / "meridyn.ini"}), 1);
+    EXPECT_TRUE(contains(readFile(home.path() / "stderr.txt"), "ERROR: Unable to write settings"));
+    EXPECT_EQ(readFile(dir() / "meridyn.ini"), "[flags]\nretrace=1\n");
+}
+
 } // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -91,6 +92,38 @@ TEST(FileLock, ASecondHolderIsRefusedUntilTheFirstLetsGo) {
     EXPECT_EQ(first.acquireDirectory(dir.path().string()), platform::FileLock::Result::Locked);
     EXPECT_EQ(second.acquire((dir.path() / "no" / "lock").string(), false),
               platform::FileLock::Result::Failed);
+}
+
+TEST(TemporaryJournal, RemovesOnlyTheTemporariesItNamesThatAreStillThere) {
+    testsupport::ScratchDir dir("meridyn-safe");
+    const fs::path d = dir.path();
+    const int journal = ::open((d / "journal").c_str(), O_RDWR | O_CREAT, 0600);
+    ASSERT_GE(journal, 0);
+    platform::setTemporaryJournal(journal);
+    platform::TempFile left = platform::makeTempBeside(d / "m.opt");
+    platform::TempFile gone = platform::makeTempBeside(d / "r.txt");
+    platform::setTemporaryJournal(-1);
+    platform::TempFile unrecorded = platform::makeTempBeside(d / "u.opt");
+    for (int fd : {left.fd, gone.fd, unrecorded.fd})
+        ::close(fd);
+    fs::remove(gone.path);
+    // A line naming a file that is no temporary is never acted on.
+    std::ofstream(d / "keep.txt") << "x";
+    const std::string planted = (d / "keep.txt").string() + "\n";
+    ASSERT_EQ(::write(journal, planted.data(), planted.size()),
+              static_cast<ssize_t>(planted.size()));
+    EXPECT_EQ(platform::removeJournaledTemporaries(journal), 1);
+    EXPECT_FALSE(fs::exists(left.path));
+    EXPECT_TRUE(fs::exists(unrecorded.path));
+    EXPECT_TRUE(fs::exists(d / "keep.txt"));
+    EXPECT_EQ(platform::removeJournaledTemporaries(journal), 0);
+    // A journal others may write is no word of this program's.
+    const std::string other = unrecorded.path.string() + "\n";
+    ASSERT_EQ(::write(journal, other.data(), other.size()), static_cast<ssize_t>(other.size()));
+    ASSERT_EQ(::fchmod(journal, 0666), 0);
+    EXPECT_EQ(platform::removeJournaledTemporaries(journal), 0);
+    EXPECT_TRUE(fs::exists(unrecorded.path));
+    ::close(journal);
 }
 
 } // namespace

@@ -158,14 +158,14 @@ TEST_F(SettingsFile, LocationFollowsTheEnvironment) {
     if (oldHome) setenv("HOME", savedHome.c_str(), 1);
 }
 
-TEST_F(SettingsFile, FailedWriteWarnsOnStandardError) {
+TEST_F(SettingsFile, FailedWriteIsAnErrorOnStandardError) {
     std::ofstream(dir.file("plain")) << "x";
     std::string bad = dir.file("plain") + "/meridyn.ini";
     setenv("MERIDYN_INI", bad.c_str(), 1);
     testing::internal::CaptureStderr();
-    saveIniSettings();
+    EXPECT_FALSE(saveIniSettings());
     std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("WARNING: Unable to write settings file"), std::string::npos);
+    EXPECT_NE(err.find("ERROR: Unable to write settings file"), std::string::npos);
     EXPECT_NE(err.find(bad), std::string::npos);
 }
 

@@ -14,11 +14,12 @@ TEST(ParseViewSize, AcceptsWidthByHeightWithinLimits) {
     EXPECT_TRUE(parseViewSize("640x480", w, h));
     EXPECT_EQ(w, 640);
     EXPECT_EQ(h, 480);
-    EXPECT_TRUE(parseViewSize("1x8192", w, h));
-    for (const char* bad : {"0x10", "10x8193", "640", "x480", "640x", "64 0x480", "-1x5",
-                            "640x480x2", "99999999999x1"}) {
+    EXPECT_TRUE(parseViewSize("2x8192", w, h));
+    // A side of one pixel has nothing to draw on.
+    for (const char* bad : {"0x10", "1x1", "8192x1", "10x8193", "640", "x480", "640x", "64 0x480",
+                            "-1x5", "640x480x2", "99999999999x1"}) {
         EXPECT_FALSE(parseViewSize(bad, w, h)) << bad;
-        EXPECT_EQ(w, 1) << bad;
+        EXPECT_EQ(w, 2) << bad;
         EXPECT_EQ(h, 8192) << bad;
     }
 }

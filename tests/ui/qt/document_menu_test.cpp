@@ -8,6 +8,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <filesystem>
+#include <fstream>
 
 #include "parts/part_list.h"
 #include "tests/ui/qt/shell_fixture.h"
@@ -143,6 +144,16 @@ TEST_F(DocumentMenuTest, CopyTextOptionsAndTheTable) {
     for (const auto& a : prompts.asked)
         refused = refused || a.text == "Unable to open spot text file " + home.file("spot.txt") +
                                            " for output.";
+    EXPECT_TRUE(refused);
+    // The home's lock file is one of the program's own: the dialog's choice is refused.
+    std::ofstream(home.path() / "meridyn.lock").flush();
+    prompts.files.push_back(home.file("meridyn.lock"));
+    trigger("&File>SaveSpotsAsText...");
+    EXPECT_EQ(fs::file_size(home.path() / "meridyn.lock"), 0u);
+    refused = false;
+    for (const auto& a : prompts.asked)
+        refused = refused || a.text.find("meridyn.lock is one of MERIDYN's own files") !=
+                                 std::string::npos;
     EXPECT_TRUE(refused);
 
     window->updateActions();
