@@ -411,7 +411,7 @@ int CRayTracer::GrinSegment(SegmentResult& r, double straight) {
 }
 
 void CRayTracer::Trace(SegmentResult& r) {
-    r = SegmentResult{};
+    r.clear();
     reflected.flag = transmitted.flag = 0;
     CRayRecord& rec = records[static_cast<std::size_t>(recordIndex)];
     rec.segmentOpl = 0;

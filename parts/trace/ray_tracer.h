@@ -48,7 +48,8 @@ struct CRayRecord {
     Vec3 hitPoint;                    // the global hit that ended the segment
 };
 
-// What one segment came to.
+// What one segment came to. Trace starts each segment with clear(): field by field, as an
+// aggregate reset of the whole record becomes a block store at every segment.
 struct SegmentResult {
     int branchDone = 0;
     int emitted = 0; // luminance was collected along the segment
@@ -62,6 +63,17 @@ struct SegmentResult {
     SurfaceRecord* surface = nullptr;
     CSurfaceHandle* handle = nullptr;
     CPart* part = nullptr;
+
+    void clear() {
+        branchDone = emitted = 0;
+        emittedAmount = 0;
+        detectorHit = miss = writePoint = cutOff = 0;
+        pathTransmission = 1.0;
+        hitPoint = Vec3{};
+        surface = nullptr;
+        handle = nullptr;
+        part = nullptr;
+    }
 };
 
 // The split of one interaction (shared with nothing else: the tracer is not re-entrant).
