@@ -19,6 +19,7 @@
 #include "engine/model/object_table.h"
 #include "engine/optics/coatings.h"
 #include "engine/trace/part_search.h"
+#include "engine/trace/trace_rules.h"
 
 class CPart;
 class CPartList;
@@ -87,10 +88,6 @@ struct TracerBranch {
     CPart* mediumPart = nullptr;
 };
 
-// Trace modes (the one-ray core's values).
-inline constexpr int kTracerModeImage = 1;
-inline constexpr int kTracerModeRays = 2;
-
 class CRayTracer {
   public:
     CRayTracer();
@@ -156,7 +153,7 @@ class CRayTracer {
     int maxDepth = 199;
     int ghostLimit = 5;
     int ghostCount = 0;
-    int mode = kTracerModeRays;
+    int mode = kTraceModeRays;
     int spacing = 4;
     SurfaceRecord* surface = nullptr; // the surface the ray is leaving
     std::vector<CRayRecord> records;
@@ -183,6 +180,10 @@ class CRayTracer {
     // The alternate-function slots may hold some surface's functions (the last hit's, or those
     // another tracer left): the next hit clears them. Set again whenever a trace's search opens.
     int altSlotsLoaded_ = 1;
+    long long depthStops_ = 0; // branches of the source ray that the depth limit stopped
+
+    // TraceSourceRay's walk over the tree, without the depth message.
+    int FollowTree(const Vec3& point, const Vec3& direction, ObjectRecord* object, int extra);
 
     int WriteDetectorOutputs(const SegmentResult& r, const Vec3& hitPoint);
     void RecordDetectorHit(const SegmentResult& r);
