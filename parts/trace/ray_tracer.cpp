@@ -112,7 +112,7 @@ void CRayTracer::AllocateRecords(int first, int count) {
     // Only records below recordsInUse_ hold other than their reset values.
     first = std::max(first, 0);
     for (int i = first; i < recordsInUse_; ++i)
-        records[static_cast<std::size_t>(i)] = CRayRecord{};
+        records[static_cast<std::size_t>(i)].reset();
     if (recordsInUse_ > first) recordsInUse_ = first;
 }
 

@@ -47,6 +47,21 @@ struct CRayRecord {
     SurfaceRecord* surface = nullptr; // the surface of the segment's hit
     CPart* mediumPart = nullptr;      // the part whose material the stored branch is in
     Vec3 hitPoint;                    // the global hit that ended the segment
+
+    // Back to the values above, field by field (the records in use are reset for every ray).
+    void reset() {
+        pendingDirection = point = hitPoint = Vec3{};
+        energy = 1.0;
+        accumulated = 0;
+        index = 1.0;
+        absorptivity = luminance = 0;
+        fresh = pending = 1;
+        ghostCount = 0;
+        segmentEnergy = 1.0;
+        segmentOpl = segmentLength = 0;
+        surface = nullptr;
+        mediumPart = nullptr;
+    }
 };
 
 // What one segment came to. Trace starts each segment with clear(): field by field, as an
