@@ -4,6 +4,8 @@
 // surface's own frame; callers turn the results back to global coordinates.
 #pragma once
 
+#include <cmath>
+
 #include "engine/optics/coatings.h"
 #include "engine/model/object_table.h"
 
@@ -64,14 +66,39 @@ inline BranchFactors branchFactors(double absorption, double R, int totalInterna
 }
 
 // out = direction / |direction . normal|; tangent = 1 (out unchanged) when the dot product is 0,
-// else 0.
-void scaleToNormalComponent(const Vec3& direction, const Vec3& normal, Vec3& out, int& tangent);
+// else 0. Inline, as refractDirection and reflectScaled: every refraction and reflection of the
+// trace runs them.
+inline void scaleToNormalComponent(const Vec3& direction, const Vec3& normal, Vec3& out,
+                                   int& tangent) {
+    const double dn = dot3(direction, normal);
+    if (dn == 0.0) {
+        tangent = 1;
+        return;
+    }
+    tangent = 0;
+    out = (1.0 / std::fabs(dn)) * direction;
+}
 // out = scaled + 2 normal: the mirror image of the scaled direction.
-void reflectScaled(Vec3& out, const Vec3& normal, const Vec3& scaled);
+inline void reflectScaled(Vec3& out, const Vec3& normal, const Vec3& scaled) {
+    out = scaled + 2.0 * normal;
+}
 // Vector Snell law: scaled is the direction scaled by scaleToNormalComponent against a normal that
 // faces the ray. out = the unit refracted direction, or totalInternal = 1 and out unchanged.
-void refractDirection(const Vec3& direction, const Vec3& normal, const Vec3& scaled, double n1,
-                      double n2, Vec3& out, int& totalInternal);
+inline void refractDirection(const Vec3&, const Vec3& normal, const Vec3& scaled, double n1,
+                             double n2, Vec3& out, int& totalInternal) {
+    const double f = n2 / n1;
+    const Vec3 t = scaled + normal; // the part of the scaled direction along the surface
+    const double c = f * f * dot3(scaled, scaled) - dot3(t, t);
+    // Past the critical angle; an index pair that gives no number is no transmission either.
+    if (!(c > 0.0) || !std::isfinite(c)) {
+        totalInternal = 1;
+        return;
+    }
+    Vec3 r = (1.0 / std::sqrt(c)) * t - normal;
+    normalize3(r);
+    out = r;
+    totalInternal = 0;
+}
 // Unpolarised Fresnel reflectance for a unit direction, the normal facing it and the unit
 // refracted direction.
 double fresnelReflectance(const Vec3& direction, const Vec3& normal, double n1, double n2,

@@ -18,26 +18,14 @@ void resetSurfaceMediaState() {
     mediaState = SurfaceMediaState{};
 }
 
-double resolveIndex(double index) {
+// resolveIndex for what is not a positive index.
+double resolveTableIndex(double index) {
     if (index == 0) return 1.0;
     if (!(index < 0)) return index;
     const double k = -index;
     const auto& table = mediaState.indexTable;
     if (!(k < static_cast<double>(table.size()))) return 1.0;
     return table[static_cast<std::size_t>(k)];
-}
-
-void surfaceOwnMedium(const SurfaceRecord* record, double& index, double& absorptivity,
-                      double& luminance) {
-    if (!record || record->index == 0) {
-        index = 1.0;
-        absorptivity = 0;
-        luminance = 0;
-        return;
-    }
-    index = resolveIndex(record->index);
-    absorptivity = record->absorbtivity;
-    luminance = record->luminence;
 }
 
 namespace {

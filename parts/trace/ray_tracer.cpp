@@ -386,7 +386,9 @@ void CRayTracer::Trace(SegmentResult& r) {
     if (hasAlternates || altSlotsLoaded_) clearAltSurfaces();
     if (hasAlternates) loadAltSurfaces(hit);
     altSlotsLoaded_ = hasAlternates;
-    currentCoating = coatingOfSurface(hit);
+    // Most surfaces have no coating: no call for them.
+    const CSurfaceHandle* coated = hit->surfaceHandle;
+    currentCoating = coated && coated->coatingMode != kCoatingOff ? coatingOfSurface(hit) : nullptr;
     const double n1 = mediumIndex;
     Vec3 refracted = localDirection;
     int totalInternal = 0;
@@ -482,7 +484,7 @@ int CRayTracer::FollowTree(const Vec3& p, const Vec3& d, ObjectRecord* object, i
         CRayRecord& rec = records[static_cast<std::size_t>(recordIndex)];
         rec.segmentEnergy = energy;
         rec.hitPoint = r.hitPoint;
-        RecordDetectorHit(r);
+        if (r.part && (r.detectorHit || r.part->radiometer)) RecordDetectorHit(r);
         if (writeFailed) return 0;
         const bool ends = r.branchDone || reflected.flag + transmitted.flag == 0;
         if (ends) {
