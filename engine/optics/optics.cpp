@@ -15,9 +15,10 @@ bool finite3(const Vec3& v) {
 }
 } // namespace
 
+constinit OpticsState optics_detail::state;
+
 OpticsState& opticsState() {
-    static OpticsState state;
-    return state;
+    return optics_detail::state;
 }
 
 void resetOpticsState() {

@@ -22,14 +22,20 @@ struct OpticsState {
     const CoatingRecord* (*surfaceCoating)(const SurfaceRecord* surface) = nullptr;
 };
 
+namespace optics_detail {
+// At namespace scope and constant-initialised, so that the names below are the fields' own
+// addresses: every refraction of the trace reads and writes them.
+extern constinit OpticsState state;
+} // namespace optics_detail
+
 OpticsState& opticsState();
 // Restores the load-time values (tests).
 void resetOpticsState();
 
-inline double& coatingTransmitted = opticsState().coatingTransmitted;
-inline double& coatingAbsorbed = opticsState().coatingAbsorbed;
-inline const CoatingRecord*& currentCoating = opticsState().currentCoating;
-inline auto& surfaceCoatingHook = opticsState().surfaceCoating;
+inline constexpr double& coatingTransmitted = optics_detail::state.coatingTransmitted;
+inline constexpr double& coatingAbsorbed = optics_detail::state.coatingAbsorbed;
+inline constexpr const CoatingRecord*& currentCoating = optics_detail::state.currentCoating;
+inline constexpr auto& surfaceCoatingHook = optics_detail::state.surfaceCoating;
 
 // The wavelength of the current trace in micrometres: the wavelength table's entry at the current
 // wavelength index. Tracers change it by setting the index. 0 when the index is out of range.
