@@ -425,7 +425,7 @@ int CRaytraceManager::RepeatLastTrace() {
 
 int CRaytraceManager::Raytrace() {
     outText(outputChannel, "Using Advanced RayTrace Engine.\n");
-    tracer.mode = kTracerModeRays;
+    tracer.mode = kTraceModeRays;
     traceMode = kTraceModeRays;
     if (modifierChoice(kLastWords, "last") >= 0) {
         RepeatLastTrace();

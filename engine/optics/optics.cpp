@@ -15,9 +15,10 @@ bool finite3(const Vec3& v) {
 }
 } // namespace
 
+constinit OpticsState optics_detail::state;
+
 OpticsState& opticsState() {
-    static OpticsState state;
-    return state;
+    return optics_detail::state;
 }
 
 void resetOpticsState() {
@@ -27,36 +28,6 @@ void resetOpticsState() {
 double traceWavelength() {
     const int i = wavelengthIndex;
     return i >= 0 && i < kWavelengthSlots ? wavelengthTable[i] : 0.0;
-}
-
-void scaleToNormalComponent(const Vec3& direction, const Vec3& normal, Vec3& out, int& tangent) {
-    const double dn = dot3(direction, normal);
-    if (dn == 0.0) {
-        tangent = 1;
-        return;
-    }
-    tangent = 0;
-    out = (1.0 / std::fabs(dn)) * direction;
-}
-
-void reflectScaled(Vec3& out, const Vec3& normal, const Vec3& scaled) {
-    out = scaled + 2.0 * normal;
-}
-
-void refractDirection(const Vec3&, const Vec3& normal, const Vec3& scaled, double n1, double n2,
-                      Vec3& out, int& totalInternal) {
-    const double f = n2 / n1;
-    const Vec3 t = scaled + normal; // the part of the scaled direction along the surface
-    const double c = f * f * dot3(scaled, scaled) - dot3(t, t);
-    // Past the critical angle; an index pair that gives no number is no transmission either.
-    if (!(c > 0.0) || !std::isfinite(c)) {
-        totalInternal = 1;
-        return;
-    }
-    Vec3 r = (1.0 / std::sqrt(c)) * t - normal;
-    normalize3(r);
-    out = r;
-    totalInternal = 0;
 }
 
 double fresnelReflectance(const Vec3& direction, const Vec3& normal, double n1, double n2,

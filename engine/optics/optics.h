@@ -4,6 +4,8 @@
 // surface's own frame; callers turn the results back to global coordinates.
 #pragma once
 
+#include <cmath>
+
 #include "engine/optics/coatings.h"
 #include "engine/model/object_table.h"
 
@@ -20,14 +22,20 @@ struct OpticsState {
     const CoatingRecord* (*surfaceCoating)(const SurfaceRecord* surface) = nullptr;
 };
 
+namespace optics_detail {
+// At namespace scope and constant-initialised, so that the names below are the fields' own
+// addresses: every refraction of the trace reads and writes them.
+extern constinit OpticsState state;
+} // namespace optics_detail
+
 OpticsState& opticsState();
 // Restores the load-time values (tests).
 void resetOpticsState();
 
-inline double& coatingTransmitted = opticsState().coatingTransmitted;
-inline double& coatingAbsorbed = opticsState().coatingAbsorbed;
-inline const CoatingRecord*& currentCoating = opticsState().currentCoating;
-inline auto& surfaceCoatingHook = opticsState().surfaceCoating;
+inline constexpr double& coatingTransmitted = optics_detail::state.coatingTransmitted;
+inline constexpr double& coatingAbsorbed = optics_detail::state.coatingAbsorbed;
+inline constexpr const CoatingRecord*& currentCoating = optics_detail::state.currentCoating;
+inline constexpr auto& surfaceCoatingHook = optics_detail::state.surfaceCoating;
 
 // The wavelength of the current trace in micrometres: the wavelength table's entry at the current
 // wavelength index. Tracers change it by setting the index. 0 when the index is out of range.
@@ -64,14 +72,39 @@ inline BranchFactors branchFactors(double absorption, double R, int totalInterna
 }
 
 // out = direction / |direction . normal|; tangent = 1 (out unchanged) when the dot product is 0,
-// else 0.
-void scaleToNormalComponent(const Vec3& direction, const Vec3& normal, Vec3& out, int& tangent);
+// else 0. Inline, as refractDirection and reflectScaled: every refraction and reflection of the
+// trace runs them.
+inline void scaleToNormalComponent(const Vec3& direction, const Vec3& normal, Vec3& out,
+                                   int& tangent) {
+    const double dn = dot3(direction, normal);
+    if (dn == 0.0) {
+        tangent = 1;
+        return;
+    }
+    tangent = 0;
+    out = (1.0 / std::fabs(dn)) * direction;
+}
 // out = scaled + 2 normal: the mirror image of the scaled direction.
-void reflectScaled(Vec3& out, const Vec3& normal, const Vec3& scaled);
+inline void reflectScaled(Vec3& out, const Vec3& normal, const Vec3& scaled) {
+    out = scaled + 2.0 * normal;
+}
 // Vector Snell law: scaled is the direction scaled by scaleToNormalComponent against a normal that
 // faces the ray. out = the unit refracted direction, or totalInternal = 1 and out unchanged.
-void refractDirection(const Vec3& direction, const Vec3& normal, const Vec3& scaled, double n1,
-                      double n2, Vec3& out, int& totalInternal);
+inline void refractDirection(const Vec3&, const Vec3& normal, const Vec3& scaled, double n1,
+                             double n2, Vec3& out, int& totalInternal) {
+    const double f = n2 / n1;
+    const Vec3 t = scaled + normal; // the part of the scaled direction along the surface
+    const double c = f * f * dot3(scaled, scaled) - dot3(t, t);
+    // Past the critical angle; an index pair that gives no number is no transmission either.
+    if (!(c > 0.0) || !std::isfinite(c)) {
+        totalInternal = 1;
+        return;
+    }
+    Vec3 r = (1.0 / std::sqrt(c)) * t - normal;
+    normalize3(r);
+    out = r;
+    totalInternal = 0;
+}
 // Unpolarised Fresnel reflectance for a unit direction, the normal facing it and the unit
 // refracted direction.
 double fresnelReflectance(const Vec3& direction, const Vec3& normal, double n1, double n2,

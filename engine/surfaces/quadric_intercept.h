@@ -51,9 +51,14 @@ namespace quadric_detail {
 // A's six off-diagonal terms are all zero (either sign): one test on their bits, not six
 // floating-point comparisons.
 inline bool offDiagonalZero(const double* q) {
-    std::uint64_t bits[9];
-    std::memcpy(bits, q, sizeof bits);
-    return ((bits[1] | bits[2] | bits[3] | bits[5] | bits[6] | bits[7]) << 1) == 0;
+    // Each term read straight into a register: a copy of all nine through the stack costs more
+    // than the test.
+    auto bits = [q](int i) {
+        std::uint64_t b;
+        std::memcpy(&b, q + i, sizeof b);
+        return b;
+    };
+    return ((bits(1) | bits(2) | bits(3) | bits(5) | bits(6) | bits(7)) << 1) == 0;
 }
 
 // A v for the 3x3 part of a quadric. Every shape the builders make has a diagonal A; skipping

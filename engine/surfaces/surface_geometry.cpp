@@ -36,15 +36,14 @@ int surfaceExtentTest(const Vec3& localPoint, const Vec3& localDirection, double
 int insideObjectTest(const ObjectRecord* object, const SurfaceRecord* surface, const Vec3& point,
                      const Vec3& direction, double t) {
     if (!object || !surface) return 1;
-    Vec3 hit;
-    rayPoint(hit, point, direction, t);
     const int hitNumber = surface->number;
     const bool doublet = object->typeCode == kTypeLens && object->surfaceCount == 5;
-    if (doublet && hitNumber != 1 && hitNumber != 2 && hitNumber != 4) return 1;
+    if (doublet ? hitNumber != 1 && hitNumber != 2 && hitNumber != 4 : hitNumber == 3) return 1;
+    Vec3 hit;
+    rayPoint(hit, point, direction, t);
+    // The rims: surface 3, and surface 5 of a doublet (a root on a singlet's rim has none).
     for (const SurfaceRecord* s = object->firstSurface; s; s = s->next) {
-        bool tested =
-            doublet ? (s->number == 3 || s->number == 5) : (s->number == 3 && hitNumber != 3);
-        if (!tested) continue;
+        if (s->number != 3 && !(doublet && s->number == 5)) continue;
         Vec3 local;
         toLocalPoint(hit, local, s);
         if (snappedQuadricValue(s, local) > 0) return 0;

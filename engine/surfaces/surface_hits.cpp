@@ -6,13 +6,14 @@
 #include "engine/surfaces/surface_geometry.h"
 #include "engine/surfaces/surface_media.h"
 
+constinit SurfaceHitState surface_hits_detail::state;
+
 SurfaceHitState& surfaceHitState() {
-    static SurfaceHitState s;
-    return s;
+    return surface_hits_detail::state;
 }
 
 void resetSurfaceHitState() {
-    surfaceHitState() = SurfaceHitState{};
+    surface_hits_detail::state = SurfaceHitState{};
 }
 
 void applyProximityGlue(double& index, const SurfaceRecord* surface) {

@@ -32,14 +32,20 @@ struct SurfaceHitState {
     double otherRoot = 0;
 };
 
+namespace surface_hits_detail {
+// At namespace scope and constant-initialised, so that the names below are the fields' own
+// addresses: the intercepts touch them for every root, without a load of where they are.
+extern constinit SurfaceHitState state;
+} // namespace surface_hits_detail
+
 SurfaceHitState& surfaceHitState();
 void resetSurfaceHitState();
 
-inline HitBookkeeping& hitBookkeeping = surfaceHitState().hits;
-inline SurfaceRecord*& traceStartSurface = surfaceHitState().traceStartSurface;
-inline SurfaceRecord*& selfHitSurface = surfaceHitState().selfHitSurface;
-inline int& secondRootTaken = surfaceHitState().secondRootTaken;
-inline double& otherRoot = surfaceHitState().otherRoot;
+inline constexpr HitBookkeeping& hitBookkeeping = surface_hits_detail::state.hits;
+inline constexpr SurfaceRecord*& traceStartSurface = surface_hits_detail::state.traceStartSurface;
+inline constexpr SurfaceRecord*& selfHitSurface = surface_hits_detail::state.selfHitSurface;
+inline constexpr int& secondRootTaken = surface_hits_detail::state.secondRootTaken;
+inline constexpr double& otherRoot = surface_hits_detail::state.otherRoot;
 
 // A root nearer than 1e-6 on the surface the ray is leaving becomes 0, which every caller's
 // t > 0 test then refuses.

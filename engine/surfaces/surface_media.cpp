@@ -4,35 +4,28 @@
 
 #include "engine/surfaces/surface_geometry.h"
 
+namespace {
+// Constant-initialised (its constructors are constexpr), so no use can come before it; at file
+// scope, so the media lookup of every hit reaches it without a guard or a call.
+constinit SurfaceMediaState mediaState;
+} // namespace
+
 SurfaceMediaState& surfaceMediaState() {
-    static SurfaceMediaState s;
-    return s;
+    return mediaState;
 }
 
 void resetSurfaceMediaState() {
-    surfaceMediaState() = SurfaceMediaState{};
+    mediaState = SurfaceMediaState{};
 }
 
-double resolveIndex(double index) {
+// resolveIndex for what is not a positive index.
+double resolveTableIndex(double index) {
     if (index == 0) return 1.0;
     if (!(index < 0)) return index;
     const double k = -index;
-    const auto& table = surfaceMediaState().indexTable;
+    const auto& table = mediaState.indexTable;
     if (!(k < static_cast<double>(table.size()))) return 1.0;
     return table[static_cast<std::size_t>(k)];
-}
-
-void surfaceOwnMedium(const SurfaceRecord* record, double& index, double& absorptivity,
-                      double& luminance) {
-    if (!record || record->index == 0) {
-        index = 1.0;
-        absorptivity = 0;
-        luminance = 0;
-        return;
-    }
-    index = resolveIndex(record->index);
-    absorptivity = record->absorbtivity;
-    luminance = record->luminence;
 }
 
 namespace {
@@ -72,7 +65,7 @@ void surfaceMedia(SurfaceRecord* surface, const Vec3& localPoint, const Vec3& lo
                   const Vec3* knownNormal) {
     if (!surface) return;
     const double x = normalDotDirection(surface, localPoint, localDirection, knownNormal);
-    auto& s = surfaceMediaState();
+    auto& s = mediaState;
     if (surface->side * x <= 0) {
         surfaceOwnMedium(surface->inside, index, absorptivity, luminance);
         s.currentSurfaceObject = surface->surfaceHandle;

@@ -22,13 +22,27 @@ inline CSurfaceHandle*& currentSurfaceObject = surfaceMediaState().currentSurfac
 
 // The index a surface's own value stands for: 0 (a surface given no medium) is air, 1.0; -k is
 // entry k of the table (1.0 outside it); any other value is the index itself.
-double resolveIndex(double index);
+// Inline with the medium below: every hit looks up the media on both sides.
+double resolveTableIndex(double index);
+inline double resolveIndex(double index) {
+    return index > 0 ? index : resolveTableIndex(index);
+}
 
 // The medium a surface record's own values describe: air (1.0, 0, 0) when there is no record or
 // its index is 0 (the surface was given no medium), else its index (resolved), absorptivity and
 // luminance. Every medium taken from a surface goes through here.
-void surfaceOwnMedium(const SurfaceRecord* record, double& index, double& absorptivity,
-                      double& luminance);
+inline void surfaceOwnMedium(const SurfaceRecord* record, double& index, double& absorptivity,
+                             double& luminance) {
+    if (!record || record->index == 0) {
+        index = 1.0;
+        absorptivity = 0;
+        luminance = 0;
+        return;
+    }
+    index = resolveIndex(record->index);
+    absorptivity = record->absorbtivity;
+    luminance = record->luminence;
+}
 
 // 0 when the surface has no side flag; else 1 when side x (normal . unit direction) >= 0 (the
 // ray meets the surface from its inside).

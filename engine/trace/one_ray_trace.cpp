@@ -25,11 +25,6 @@ void reportSpotWriteError() {
     errorText(outputChannel, "Error writing intercept data -- possibly out of disk space.\n");
 }
 
-// Objects whose surface ends a ray that meets it from the inside.
-bool closedFromInside(int type) {
-    return type == kTypeMirror || type == kTypeCone || type == kTypeBarrel || type == kTypeCylinder;
-}
-
 void toGlobalUnit(const Vec3& local, Vec3& out, const SurfaceRecord* surface) {
     toGlobalDirection(local, out, surface);
     normalize3(out);
@@ -44,14 +39,12 @@ void traceStep(TraceStepResult& result) {
     refl.state = trans.state = kBranchNone;
     CurrentRay& ray = currentRay;
 
-    const int depthLimit = rayDepthLimit();
-    if (ray.depth >= depthLimit || ray.energy <= minRayEnergy) {
+    const bool deep = atDepthLimit(ray.depth, rayDepthLimit());
+    if (deep || ray.energy <= minRayEnergy) {
         result.ended = 1;
         result.interceptProduced = 0;
-        if (ray.depth >= depthLimit)
-            outText(outputChannel,
-                    "Maximum ray depth (%d) exceeded.  Trace terminated.\nSee SET command.\n",
-                    maxRayDepth);
+        // Said once for the whole source ray, when it is done.
+        if (deep) ++rayTreeState().depthStops;
         return;
     }
 
@@ -143,13 +136,29 @@ void traceStep(TraceStepResult& result) {
 }
 
 void writeExitPoint(const Vec3& position, const Vec3& direction, int& errorFlag) {
-    writeRayRecord(kRayFlagNext,
-                   farRayPoint(position, direction, kExitDistanceFactor * workbox.halfSize[2]),
-                   errorFlag);
+    writeRayExit(kRayFlagNext, position, direction, kExitDistanceFactor * workbox.halfSize[2],
+                 errorFlag);
 }
+
+namespace {
+
+void followRayTree(const Vec3& start, const Vec3& direction, const ObjectRecord* sourceObject,
+                   int& errorFlag);
+
+} // namespace
 
 void traceOneRay(const Vec3& start, const Vec3& direction, const ObjectRecord* sourceObject,
                  int& errorFlag) {
+    rayTreeState().depthStops = 0;
+    followRayTree(start, direction, sourceObject, errorFlag);
+    // However the ray ended (done, a failed write, the user's stop).
+    reportDepthLimit(maxRayDepth, rayTreeState().depthStops);
+}
+
+namespace {
+
+void followRayTree(const Vec3& start, const Vec3& direction, const ObjectRecord* sourceObject,
+                   int& errorFlag) {
     errorFlag = 0;
     resetRayTree(0, rayDepthLimit() - 1);
     startRayMedium(sourceObject);
@@ -225,6 +234,8 @@ void traceOneRay(const Vec3& start, const Vec3& direction, const ObjectRecord* s
         }
     }
 }
+
+} // namespace
 
 int traceSingleRay(const Vec3& direction, const ObjectRecord* sourceObject) {
     SurfaceRecord* frame = sourceObject ? sourceObject->firstSurface : nullptr;

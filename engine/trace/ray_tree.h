@@ -5,6 +5,7 @@
 
 #include "command/settings/settings.h"
 #include "engine/model/object_table.h"
+#include "engine/trace/trace_rules.h"
 
 inline constexpr int kRayTreeLevels = kMaxTraceDepth; // 150
 
@@ -50,11 +51,6 @@ struct RayBranch {
     double luminance = 0;
 };
 
-// Trace modes: 2 a ray trace (detectors end their branch and take a spot), 1 image rendering
-// (collected luminance is summed per level).
-inline constexpr int kTraceModeImage = 1;
-inline constexpr int kTraceModeRays = 2;
-
 struct RayTreeState {
     CurrentRay ray;
     RayTreeLevel levels[kRayTreeLevels];
@@ -65,6 +61,7 @@ struct RayTreeState {
     RayBranch transmission;
     int traceMode = kTraceModeRays;
     int rayOutputOn = 1; // rays.dat is written
+    long long depthStops = 0; // branches of the ray being traced that the depth limit stopped
 };
 
 RayTreeState& rayTreeState();

@@ -1,13 +1,8 @@
 #include "parts/trace/ray_tracer.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
-#include <cstdarg>
-#include <cstdio>
-#include <string>
 #include <typeinfo>
-#include <unistd.h>
 
 #include "command/messages/messages.h"
 #include "command/settings/settings.h"
@@ -23,51 +18,20 @@
 #include "engine/surfaces/surface_hits.h"
 #include "engine/surfaces/surface_media.h"
 #include "engine/trace/ray_tree.h"
-#include "parts/materials/grin_step.h"
 #include "parts/materials/material.h"
-#include "parts/output/ray_output_state.h"
 #include "parts/part.h"
 #include "parts/part_list.h"
-#include "parts/radiometers/radiometer.h"
 #include "parts/scatterers/scatterer.h"
+#include "parts/trace/grin_segment.h"
 #include "parts/trace/trace_totals.h"
-#include "platform/safe_file.h"
 
 namespace {
 
 constexpr int kInitialRecords = 200;
 constexpr int kRecordGrowth = 100;
-constexpr double kFarPointScale = 1000000.0;
 // The roulette lets one branch in ten survive below the threshold, with ten times its energy.
 constexpr int kRouletteSurvival = 3278;
 constexpr double kRouletteBoost = 10.0;
-constexpr double kGrinReached = 1e-12;
-constexpr int kGrinMaxPasses = 20;
-
-bool closedFromInside(int type) {
-    return type == kTypeMirror || type == kTypeCone || type == kTypeBarrel || type == kTypeCylinder;
-}
-
-void reportOutOfSpace() {
-    errorText(outputChannel, "Out of space for ray data.\n");
-}
-
-// printf into the end of `out`, through a buffer on the stack: no allocation once `out` has
-// grown to its size.
-__attribute__((format(printf, 2, 3))) void appendFormatted(std::string& out, const char* format,
-                                                           ...) {
-    char text[512];
-    std::va_list args;
-    va_start(args, format);
-    const int n = std::vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    if (n > 0)
-        out.append(text, std::min<std::size_t>(static_cast<std::size_t>(n), sizeof text - 1));
-}
-
-void reportGrinRange() {
-    errorText(outputChannel, "Ray point outside valid GRIN material range");
-}
 
 void reportMissingOuterObject() {
     errorText(outputChannel, "Error in tracer - missing outer object.\n");
@@ -82,17 +46,6 @@ bool isGrin(const CPart* part) {
 }
 bool isBulk(const CPart* part) {
     return part && part->material && part->material->bulk;
-}
-
-// The index of a gradient-index part at a global point; <= 0 outside the profile.
-double grinIndexAt(CPart* part, const Vec3& global) {
-    Vec3 local;
-    transformPoint(global, local, part->geometry->globalToLocal);
-    double n = 0, gx = 0, gy = 0, gz = 0;
-    if (EvalGrinPoint(part->material->entry, part->material->record, n, gx, gy, gz, local.x,
-                      local.y, local.z, traceWavelength()) != 0)
-        return 0;
-    return std::isfinite(n) ? n : 0;
 }
 
 // The medium of a part's catalog glass at the current wavelength replaces the index.
@@ -159,7 +112,7 @@ void CRayTracer::AllocateRecords(int first, int count) {
     // Only records below recordsInUse_ hold other than their reset values.
     first = std::max(first, 0);
     for (int i = first; i < recordsInUse_; ++i)
-        records[static_cast<std::size_t>(i)] = CRayRecord{};
+        records[static_cast<std::size_t>(i)].reset();
     if (recordsInUse_ > first) recordsInUse_ = first;
 }
 
@@ -180,41 +133,8 @@ void CRayTracer::StartTrace(ObjectRecord* object) {
     applyCatalogIndex(mediumPart, mediumIndex);
 }
 
-int CRayTracer::WriteRayPoint(int flag, const Vec3& p) {
-    int error = 0;
-    writeRayRecord(flag, p, error);
-    if (error) {
-        if (!writeFailed) reportOutOfSpace();
-        writeFailed = 1;
-        return 0;
-    }
-    return 1;
-}
 
-int CRayTracer::WriteRayEndPoint(const Vec3& p, const Vec3& d, double e) {
-    const Vec3 far = farRayPoint(p, d, e * kFarPointScale);
-    int error = 0;
-    writeRayRecord(kRayFlagFarPoint, far, error);
-    if (error) {
-        if (!writeFailed) reportOutOfSpace();
-        writeFailed = 1;
-        return 0;
-    }
-    return 1;
-}
 
-int CRayTracer::WriteSpotRecord(const Vec3& hitPoint, double e, SurfaceRecord* s, int) {
-    Vec3 localDirection;
-    localRayDirection(s, hitPoint, direction, localDirection);
-    int error = 0;
-    writeSpotRecord(hitPoint, e, s, error, localDirection);
-    if (error) {
-        if (!writeFailed) errorText(outputChannel, "Unable to write %s\n", spotFilePath().c_str());
-        writeFailed = 1;
-        return 0;
-    }
-    return 1;
-}
 
 int CRayTracer::TraceAllWavelengths(const Vec3& p, const Vec3& d, ObjectRecord* object, int extra) {
     // Also a source ray that no weight lets through is a place to stop.
@@ -272,7 +192,7 @@ void CRayTracer::RestoreSegment(int index) {
 int CRayTracer::NextBranch() {
     for (int k = recordIndex - 1; k >= 0; --k) {
         CRayRecord& r = records[static_cast<std::size_t>(k)];
-        if (mode == kTracerModeImage) r.accumulated += accumulated;
+        if (mode == kTraceModeImage) r.accumulated += accumulated;
         if (!r.pending) continue;
         AllocateRecords(k + 1, k + 2);
         RestoreSegment(k);
@@ -328,90 +248,9 @@ bool CRayTracer::FarSide(SurfaceRecord* hit, CPart* hitPart, const Vec3& localPo
     return true;
 }
 
-// Steps the ray through the gradient-index medium it is in; the result holds the hit reached
-// (writePoint) or the stepped point. 0 when the branch ended.
-int CRayTracer::GrinSegment(SegmentResult& r, double straight) {
-    CMaterial& m = *mediumPart->material;
-    SurfaceRecord* frame = mediumPart->geometry->firstSurface;
-    auto step = [&](Vec3& p, Vec3& d, double length) {
-        Vec3 lp, ld;
-        transformPoint(p, lp, mediumPart->geometry->globalToLocal);
-        RotateIntoObjectFrame(d, ld, frame);
-        const double done = length > 0 ? m.GrinStep(lp, ld, length) : m.GrinIndex(lp, ld);
-        if (done == 0.0) return false;
-        transformPoint(lp, p, mediumPart->geometry->localToGlobal);
-        RotateOutOfObjectFrame(ld, d, frame);
-        normalize3(d);
-        return true;
-    };
-    if (!(m.maxdist > straight)) {
-        // The surface lies beyond one full step: the ray advances one step and goes on.
-        Vec3 p = point, d = direction;
-        if (!step(p, d, 0)) {
-            reportGrinRange();
-            r.branchDone = 1;
-            return 0;
-        }
-        const double t = m.maxdist;
-        r.hitPoint = p;
-        r.surface = nullptr;
-        r.writePoint = 1;
-        reflected.flag = 0;
-        transmitted = TracerBranch{
-            1, d, std::exp(-absorptivity * t), mediumIndex, absorptivity, luminance, mediumPart};
-        CRayRecord& rec = records[static_cast<std::size_t>(recordIndex)];
-        rec.segmentLength = t;
-        rec.segmentOpl = mediumIndex * t;
-        return 2;
-    }
-    Vec3 p = point, d = direction;
-    double length = straight / 10, travelled = 0;
-    for (int pass = 1;; ++pass) {
-        if (pass > kGrinMaxPasses) {
-            errorText(outputChannel, "GRIN - surface intercept did not converge.");
-            r.branchDone = 1;
-            return 0;
-        }
-        outText(outputChannel, "%15.9lg,%15.9lg,%15.9lg,Origin\n", p.x, p.y, p.z);
-        outText(outputChannel, "%15.9lg,%15.9lg,%15.9lg,Direc dist %15.9lg\n", d.x, d.y, d.z,
-                length);
-        if (!step(p, d, length)) {
-            reportGrinRange();
-            r.branchDone = 1;
-            return 0;
-        }
-        travelled += length;
-        outText(outputChannel, "%15.9lg,%15.9lg,%15.9lg,GRIN\n", p.x, p.y, p.z);
-        outText(outputChannel, "%15.9lg,%15.9lg,%15.9lg,Dt\n", d.x, d.y, d.z);
-        SurfaceRecord* hit = nullptr;
-        Vec3 hp;
-        double dist = 0;
-        int miss = 0;
-        FindNearestHit(p, d, hit, hp, dist, miss);
-        if (miss) {
-            point = p;
-            direction = d;
-            r.miss = 1;
-            r.branchDone = 1;
-            return 0;
-        }
-        const Vec3 gap = hp - p;
-        const double gap2 = dot3(gap, gap);
-        outText(outputChannel, "%15.9lg,%15.9lg,%15.9lg,Linear\n", hp.x, hp.y, hp.z);
-        outText(outputChannel, "dist %lg, distx %lg missdist %lg\n", travelled, dist, gap2);
-        if (gap2 < kGrinReached) {
-            direction = d;
-            point = p;
-            r.hitPoint = hp;
-            r.surface = hit;
-            return 1;
-        }
-        length = 0.9 * dist;
-    }
-}
 
 void CRayTracer::Trace(SegmentResult& r) {
-    r = SegmentResult{};
+    r.clear();
     reflected.flag = transmitted.flag = 0;
     CRayRecord& rec = records[static_cast<std::size_t>(recordIndex)];
     rec.segmentOpl = 0;
@@ -428,12 +267,10 @@ void CRayTracer::Trace(SegmentResult& r) {
             return;
         }
     }
-    if (recordIndex >= maxDepth) {
+    if (atDepthLimit(recordIndex, maxDepth)) {
         ++totals.depthLimitCount;
         totals.depthLimitEnergy += energy;
-        outText(outputChannel,
-                "Maximum ray depth (%d) exceeded.  Trace terminated.\nSee SET command.\n",
-                maxDepth);
+        ++depthStops_; // said once for the source ray, when it is done
         r.branchDone = r.cutOff = 1;
         return;
     }
@@ -491,7 +328,7 @@ void CRayTracer::Trace(SegmentResult& r) {
         r.emittedAmount = hit->luminance * tPath + medium;
     }
     const int type = hit->owner ? hit->owner->typeCode : 0;
-    r.detectorHit = type == kTypeRaytraceDetector && mode == kTracerModeRays;
+    r.detectorHit = type == kTypeRaytraceDetector && mode == kTraceModeRays;
 
     if (isBulk(mediumPart)) {
         double t = 0;
@@ -549,7 +386,9 @@ void CRayTracer::Trace(SegmentResult& r) {
     if (hasAlternates || altSlotsLoaded_) clearAltSurfaces();
     if (hasAlternates) loadAltSurfaces(hit);
     altSlotsLoaded_ = hasAlternates;
-    currentCoating = coatingOfSurface(hit);
+    // Most surfaces have no coating: no call for them.
+    const CSurfaceHandle* coated = hit->surfaceHandle;
+    currentCoating = coated && coated->coatingMode != kCoatingOff ? coatingOfSurface(hit) : nullptr;
     const double n1 = mediumIndex;
     Vec3 refracted = localDirection;
     int totalInternal = 0;
@@ -606,29 +445,17 @@ void CRayTracer::Trace(SegmentResult& r) {
     }
 }
 
-void CRayTracer::RecordDetectorHit(const SegmentResult& r) {
-    if (!r.part || mode != kTracerModeRays) return;
-    // What reaches the surface: the medium on the way took its share.
-    const double reaching = energy * r.pathTransmission;
-    if (r.detectorHit) {
-        if (!spotsOff) WriteSpotRecord(r.hitPoint, reaching, r.surface, 0);
-        if (r.part->radiometer) r.part->radiometer->AddHitAt(r.hitPoint, reaching, r.surface);
-    } else if (r.part->radiometer && r.part->kindName == "polynet") {
-        r.part->radiometer->AddPolynetHit(reaching);
-    }
+
+
+int CRayTracer::TraceSourceRay(const Vec3& p, const Vec3& d, ObjectRecord* object, int extra) {
+    depthStops_ = 0;
+    const int traced = FollowTree(p, d, object, extra);
+    // However the ray ended (done, a failed write, the user's stop).
+    reportDepthLimit(maxDepth, depthStops_);
+    return traced;
 }
 
-int CRayTracer::WriteDetectorOutputs(const SegmentResult& r, const Vec3& hitPoint) {
-    if (chosenRayFileOpen()) {
-        Vec3 local;
-        toLocalPoint(hitPoint, local, r.surface);
-        if (!WriteRaysCsv(hitPoint, local)) return 0;
-    }
-    if (rayOutputState().oplMode != kOplOff && !WriteRaysOpl(hitPoint)) return 0;
-    return 1;
-}
-
-int CRayTracer::TraceSourceRay(const Vec3& p, const Vec3& d, ObjectRecord* object, int) {
+int CRayTracer::FollowTree(const Vec3& p, const Vec3& d, ObjectRecord* object, int) {
     StartTrace(object);
     const bool output = rayOutputOn && !spotsOff;
     if (output && !WriteRayPoint(wavelengthIndex + 1, p)) return 0;
@@ -657,7 +484,7 @@ int CRayTracer::TraceSourceRay(const Vec3& p, const Vec3& d, ObjectRecord* objec
         CRayRecord& rec = records[static_cast<std::size_t>(recordIndex)];
         rec.segmentEnergy = energy;
         rec.hitPoint = r.hitPoint;
-        RecordDetectorHit(r);
+        if (r.part && (r.detectorHit || r.part->radiometer)) RecordDetectorHit(r);
         if (writeFailed) return 0;
         const bool ends = r.branchDone || reflected.flag + transmitted.flag == 0;
         if (ends) {
@@ -686,127 +513,4 @@ int CRayTracer::TraceSourceRay(const Vec3& p, const Vec3& d, ObjectRecord* objec
     }
 }
 
-int CRayTracer::WriteRaysCsv(const Vec3& detectorPoint, const Vec3& detectorLocal) {
-    RayOutputState& s = rayOutputState();
-    const int count = recordIndex;
-    if (rayOutputOn && !spotsOff) {
-        if (!WriteRayPoint(wavelengthIndex + 1, segmentStart)) return 0;
-        for (int i = 0; i < count; ++i)
-            if (!WriteRayPoint(kRayFlagNext, records[static_cast<std::size_t>(i)].point)) return 0;
-        if (!WriteRayPoint(kRayFlagNext, detectorPoint)) return 0;
-    }
-    const bool full = s.chosenMode == kChosenFull;
-    if (s.chosenBinary) {
-        // The index holds 4-byte offsets: a ray whose trailer they could not address ends the
-        // chosen rays, before a wrapped offset is written.
-        const long long bytes =
-            (full ? static_cast<long long>(count) * kChosenSegmentBytes : 0) + kChosenTrailerBytes;
-        if (s.recordOffset + bytes > INT32_MAX) {
-            errorText(outputChannel,
-                      "Chosen-ray file %s is full: its index cannot address more than 2 GB.\n",
-                      s.chosenName.c_str());
-            closeChosenRayFiles();
-            writeFailed = 1;
-            return 0;
-        }
-    }
-    std::string& out = s.chosenPending;
-    if (out.capacity() < kChosenFlushBytes) out.reserve(2 * kChosenFlushBytes);
-    Vec3 lo = detectorPoint, hi = detectorPoint;
-    double cumulative = 0;
-    for (int i = 0; i < count; ++i) {
-        const CRayRecord& r = records[static_cast<std::size_t>(i)];
-        cumulative += r.segmentOpl;
-        lo = {std::min(lo.x, r.point.x), std::min(lo.y, r.point.y), std::min(lo.z, r.point.z)};
-        hi = {std::max(hi.x, r.point.x), std::max(hi.y, r.point.y), std::max(hi.z, r.point.z)};
-        if (!full) continue;
-        if (s.chosenBinary) {
-            for (double v : {r.point.x, r.point.y, r.point.z, r.segmentEnergy, double(i)})
-                appendLittleEndianDouble(out, v);
-            s.recordOffset += kChosenSegmentBytes;
-        } else {
-            appendFormatted(out, "%s%g,%g,%g,%g,%d,%g", i ? "\n" : "", r.point.x, r.point.y,
-                            r.point.z, r.segmentEnergy, i, cumulative);
-        }
-    }
-    if (s.chosenBinary) {
-        appendLittleEndianInt32(s.indexPending, s.recordOffset);
-        const double trailer[] = {detectorPoint.x,
-                                  detectorPoint.y,
-                                  detectorPoint.z,
-                                  energy,
-                                  static_cast<double>(count),
-                                  lo.x,
-                                  lo.y,
-                                  lo.z,
-                                  hi.x,
-                                  hi.y,
-                                  hi.z,
-                                  detectorLocal.x,
-                                  detectorLocal.y,
-                                  detectorLocal.z};
-        for (double v : trailer)
-            appendLittleEndianDouble(out, v);
-        s.recordOffset += kChosenTrailerBytes;
-    } else {
-        appendFormatted(out, "\n%g,%g,%g,%g,%d", detectorPoint.x, detectorPoint.y, detectorPoint.z,
-                        energy, count);
-        appendFormatted(out, ",%g,%g,%g, ", lo.x, lo.y, lo.z);
-        appendFormatted(out, "%g,%g,%g,       %g,%g,%g\n", hi.x, hi.y, hi.z, detectorLocal.x,
-                        detectorLocal.y, detectorLocal.z);
-    }
-    if (out.size() >= kChosenFlushBytes && !flushChosenRays()) {
-        writeFailed = 1;
-        return 0;
-    }
-    return 1;
-}
 
-int CRayTracer::WriteRaysOpl(const Vec3& p) {
-    RayOutputState& s = rayOutputState();
-    std::string& out = s.oplPending;
-    out.clear();
-    double total = 0, inAir = 0, inMedia = 0;
-    const int count = recordIndex + 1; // the segments up to and including the detector's
-    if (s.oplMode == kOplFull)
-        out += "Cumulative OPL,                     OPL,       physical distance\n";
-    for (int i = 0; i < count; ++i) {
-        const CRayRecord& r = records[static_cast<std::size_t>(i)];
-        total += r.segmentOpl;
-        if (r.segmentOpl == r.segmentLength)
-            inAir += r.segmentOpl;
-        else
-            inMedia += r.segmentOpl;
-        if (s.oplMode == kOplFull)
-            appendFormatted(out, "> %20.8lf %20.8lf %20.8lf\n", total, r.segmentOpl,
-                            r.segmentLength);
-    }
-    if (s.oplMode == kOplFull) {
-        const CRayRecord& last = records[static_cast<std::size_t>(count - 1)];
-        appendFormatted(out, "> %20.8lf %20.8lf %20.8lf\n\n", total, last.segmentOpl,
-                        last.segmentLength);
-    }
-    const double wl = traceWavelength();
-    if (s.oplMode == kOplPreWavefront) {
-        const char* fmt = "%20.8lf %20.8lf  %20.8lf %20.8lf %20.8lf  %20.8lf %20.8lf %20.8lf \n";
-        appendFormatted(out, fmt, wl, total, p.x, p.y, p.z, direction.x, direction.y, direction.z);
-        outText(outputChannel, fmt, wl, total, p.x, p.y, p.z, direction.x, direction.y,
-                direction.z);
-    } else {
-        const char* fmt = "%20.8lf %20.8lf %20.8lf %20.8lf\n";
-        appendFormatted(out, fmt, wl, total, inAir, inMedia);
-        outText(outputChannel, fmt, wl, total, inAir, inMedia);
-    }
-    // One ray at a time, whole: a ray the disk cannot take is cut off again and ends the trace.
-    const int fd = openOplFileForAppend();
-    bool ok = fd >= 0 && platform::appendWholeRecords(fd, out.data(), out.size());
-    if (fd >= 0 && ::close(fd) != 0) ok = false;
-    if (!ok) {
-        if (!writeFailed)
-            errorText(outputChannel, fd < 0 ? "Unable to open %s\n" : "Unable to write %s\n",
-                      s.oplFileName.c_str());
-        writeFailed = 1;
-        return 0;
-    }
-    return 1;
-}

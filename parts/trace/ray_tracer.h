@@ -19,6 +19,7 @@
 #include "engine/model/object_table.h"
 #include "engine/optics/coatings.h"
 #include "engine/trace/part_search.h"
+#include "engine/trace/trace_rules.h"
 
 class CPart;
 class CPartList;
@@ -46,9 +47,25 @@ struct CRayRecord {
     SurfaceRecord* surface = nullptr; // the surface of the segment's hit
     CPart* mediumPart = nullptr;      // the part whose material the stored branch is in
     Vec3 hitPoint;                    // the global hit that ended the segment
+
+    // Back to the values above, field by field (the records in use are reset for every ray).
+    void reset() {
+        pendingDirection = point = hitPoint = Vec3{};
+        energy = 1.0;
+        accumulated = 0;
+        index = 1.0;
+        absorptivity = luminance = 0;
+        fresh = pending = 1;
+        ghostCount = 0;
+        segmentEnergy = 1.0;
+        segmentOpl = segmentLength = 0;
+        surface = nullptr;
+        mediumPart = nullptr;
+    }
 };
 
-// What one segment came to.
+// What one segment came to. Trace starts each segment with clear(): field by field, as an
+// aggregate reset of the whole record becomes a block store at every segment.
 struct SegmentResult {
     int branchDone = 0;
     int emitted = 0; // luminance was collected along the segment
@@ -62,6 +79,17 @@ struct SegmentResult {
     SurfaceRecord* surface = nullptr;
     CSurfaceHandle* handle = nullptr;
     CPart* part = nullptr;
+
+    void clear() {
+        branchDone = emitted = 0;
+        emittedAmount = 0;
+        detectorHit = miss = writePoint = cutOff = 0;
+        pathTransmission = 1.0;
+        hitPoint = Vec3{};
+        surface = nullptr;
+        handle = nullptr;
+        part = nullptr;
+    }
 };
 
 // The split of one interaction (shared with nothing else: the tracer is not re-entrant).
@@ -74,10 +102,6 @@ struct TracerBranch {
     double luminance = 0;
     CPart* mediumPart = nullptr;
 };
-
-// Trace modes (the one-ray core's values).
-inline constexpr int kTracerModeImage = 1;
-inline constexpr int kTracerModeRays = 2;
 
 class CRayTracer {
   public:
@@ -144,7 +168,7 @@ class CRayTracer {
     int maxDepth = 199;
     int ghostLimit = 5;
     int ghostCount = 0;
-    int mode = kTracerModeRays;
+    int mode = kTraceModeRays;
     int spacing = 4;
     SurfaceRecord* surface = nullptr; // the surface the ray is leaving
     std::vector<CRayRecord> records;
@@ -171,6 +195,10 @@ class CRayTracer {
     // The alternate-function slots may hold some surface's functions (the last hit's, or those
     // another tracer left): the next hit clears them. Set again whenever a trace's search opens.
     int altSlotsLoaded_ = 1;
+    long long depthStops_ = 0; // branches of the source ray that the depth limit stopped
+
+    // TraceSourceRay's walk over the tree, without the depth message.
+    int FollowTree(const Vec3& point, const Vec3& direction, ObjectRecord* object, int extra);
 
     int WriteDetectorOutputs(const SegmentResult& r, const Vec3& hitPoint);
     void RecordDetectorHit(const SegmentResult& r);

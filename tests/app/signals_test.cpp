@@ -73,13 +73,15 @@ TEST_F(Signals, CtrlCAndTerminationStopATraceAtOnce) {
     };
     const Run runs[] = {
         {"raytrace/cone object=4 nx=1 ny=2000000000\n", "Full angle ray spacing."},
-        {"raytrace/collimated object=4 nx=1 ny=1\n", "Maximum ray depth (150)"},
-        {"raytrace/single object=4\n", "Maximum ray depth (150)"},
+        {"raytrace/collimated object=4 nx=1 ny=1\n", "Using Advanced RayTrace Engine."},
+        {"raytrace/single object=4\n", "Direction vector:"},
     };
     for (const Run& r : runs) {
         for (int sig : {SIGINT, SIGTERM}) {
             ScratchHome h;
             const bool tree = std::string(r.started) != "Full angle ray spacing.";
+            // The tree has run deep enough to meet the depth limit on many branches.
+            const std::uintmax_t filled = tree ? 4 << 20 : 1;
             write(h.path() / "t.mac", lenses + (tree ? ghosts : "") + r.trace);
             const pid_t pid = start({h.path(), {"--home", ".", "t.mac"}});
             ASSERT_TRUE(waitFor(h.path() / "screen.out", r.started)) << r.trace;
@@ -87,9 +89,9 @@ TEST_F(Signals, CtrlCAndTerminationStopATraceAtOnce) {
             auto filling = [&] {
                 std::error_code ec;
                 const auto n = fs::file_size(h.path() / "rays.dat", ec);
-                return !ec && n > 0;
+                return !ec && n >= filled;
             };
-            for (int i = 0; i < 500 && !tree && !filling(); ++i)
+            for (int i = 0; i < 500 && !filling(); ++i)
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
             const auto asked = std::chrono::steady_clock::now();
             kill(pid, sig);
@@ -98,6 +100,13 @@ TEST_F(Signals, CtrlCAndTerminationStopATraceAtOnce) {
             // Whole records only.
             EXPECT_EQ(fs::file_size(h.path() / "rays.dat") % 28, 0u) << r.trace;
             EXPECT_EQ(fs::file_size(h.path() / "spots.dat") % 68, 0u) << r.trace;
+            if (!tree) continue;
+            // The depth limit is said once for the source ray with the branches it stopped,
+            // not once a branch (which filled the disk at tens of MB a second).
+            const std::string screen = readFile(h.path() / "screen.out");
+            EXPECT_LT(screen.size(), 4096u) << r.trace;
+            EXPECT_NE(screen.find("Maximum ray depth (150) exceeded ("), std::string::npos)
+                << r.trace;
         }
     }
 }

@@ -122,9 +122,9 @@ TEST_F(OneRayTest, DepthLimitEndsTheBranchAndThePendingOnesGoOn) {
     // down, up (stored at level 2), then the limit. The branch of level 2 starts at the limit
     // and ends at once; the one of level 0 leaves upwards.
     expectPath({{1, {0, 0, 5}}, {0, up}, {0, down}, {0, up}, {1, up}, {1, up}, {0, {0, 0, 2510}}});
-    const std::string message =
-        "Maximum ray depth (3) exceeded.  Trace terminated.\nSee SET command.\n";
-    EXPECT_EQ(screen(), message + message);
+    // Both stopped branches in one message, when the ray is done.
+    EXPECT_EQ(screen(),
+              "Maximum ray depth (3) exceeded (2 branches).  Trace terminated.\nSee SET command.\n");
 }
 
 TEST_F(OneRayTest, UnwritableRayFileEndsTheRayWithOneMessage) {

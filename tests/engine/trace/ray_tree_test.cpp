@@ -333,7 +333,8 @@ TEST_F(StepTest, MissesAndLimitsProduceNoPoint) {
     r = step();
     EXPECT_EQ(r.ended, 1);
     EXPECT_EQ(r.interceptProduced, 0);
-    EXPECT_EQ(screen(), "Maximum ray depth (4) exceeded.  Trace terminated.\nSee SET command.\n");
+    EXPECT_EQ(screen(), ""); // counted, said when the source ray is done
+    EXPECT_EQ(rayTreeState().depthStops, 1);
     currentRay.depth = 3;
     EXPECT_EQ(step().ended, 0);
 }

@@ -256,6 +256,21 @@ TEST_F(TracerTest, TheDepthLimitEndsTheBranchWithItsMessage) {
     EXPECT_TRUE(spots().empty());
 }
 
+TEST_F(TracerTest, ATreeStoppedOnManyBranchesSaysTheLimitOnceWithTheCount) {
+    singlet();
+    fresnelOn = 1;
+    minRayEnergy = 1e-300;
+    maxGhosts = 20;
+    maxRayDepth = 6;
+    traceOne({0, 10, -50});
+    const int stopped = traceTotals().depthLimitCount;
+    ASSERT_GT(stopped, 1);
+    const std::string line = "Maximum ray depth (6) exceeded (" + std::to_string(stopped) +
+                             " branches).  Trace terminated.\nSee SET command.\n";
+    EXPECT_NE(out.find(line), std::string::npos);
+    EXPECT_EQ(out.find("Maximum ray depth"), out.rfind("Maximum ray depth"));
+}
+
 TEST_F(TracerTest, TotalInternalReflectionFollowsOnlyTheReflection) {
     // A ray inside the glass meets the flat back of a plano lens beyond the critical angle.
     run("define/lightsource lamp");
