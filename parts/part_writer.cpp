@@ -271,34 +271,35 @@ namespace {
 // another net) is written anyway, with a warning.
 void writeNetRenames(CPartList& list, OutputChannel stream) {
     const std::vector<StartedNet>& nets = startedNets();
-    std::vector<std::string> unfaithful;
-    auto distrust = [&unfaithful](const std::string& name) {
-        if (std::find(unfaithful.begin(), unfaithful.end(), name) == unfaithful.end())
-            unfaithful.push_back(name);
-    };
-    for (std::size_t i = 0; i < nets.size(); ++i) {
-        const StartedNet& net = nets[i];
-        for (std::size_t j = 0; j < i; ++j)
-            if (nets[j].name == net.name) distrust(net.name);
-        if (net.replayedElsewhere) distrust(net.name);
-    }
+    // Each net's name as it stands: its part's, or for a deleted net the one it was made under.
+    std::vector<std::string> names;
     for (const StartedNet& net : nets) {
-        if (net.deleted) continue;
         const CPart* part = nullptr;
-        for (int i = 0; i < list.partCount() && !part; ++i) {
+        for (int i = 0; i < list.partCount() && !part && !net.deleted; ++i) {
             const CPart* p = list.part(i);
             if (p && p->geometry && p->geometry->number == net.number) part = p;
         }
-        if (!part || part->name == net.name) continue;
-        for (const StartedNet& other : nets)
-            if (&other != &net && other.name == part->name) distrust(part->name);
-        outText(stream, "rename/newname=%s %s\n", quotedText(part->name).c_str(),
-                writtenName(net.name).c_str());
+        names.push_back(part ? part->name : net.name);
     }
-    for (const std::string& name : unfaithful) {
+    std::vector<bool> unfaithful(nets.size(), false);
+    for (std::size_t i = 0; i < nets.size(); ++i) {
+        for (std::size_t j = 0; j < nets.size(); ++j) {
+            if (j == i) continue;
+            // A second start under a name would be refused, and so would a rename onto a name
+            // another net holds when the renames are replayed.
+            if (j < i && nets[j].name == nets[i].name) unfaithful[i] = true;
+            if (names[i] != nets[i].name && nets[j].name == names[i]) unfaithful[i] = true;
+        }
+        if (nets[i].replayedElsewhere) unfaithful[i] = true;
+        if (!nets[i].deleted && names[i] != nets[i].name)
+            outText(stream, "rename/newname=%s %s\n", quotedText(names[i]).c_str(),
+                    writtenName(nets[i].name).c_str());
+    }
+    for (std::size_t i = 0; i < nets.size(); ++i) {
+        if (!unfaithful[i]) continue;
         warningText(outputChannel,
                     "The polygon net %s is carried faithfully only by the complete form.\n",
-                    name.c_str());
+                    names[i].c_str());
         noteSaveNotFaithful();
     }
 }

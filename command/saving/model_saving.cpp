@@ -133,11 +133,28 @@ void resetSaveState() {
     saveState() = SaveState{};
 }
 
+namespace {
+
+// A catalog inside the home, or below it, by its path from the home (which set/matcatalog joins
+// to the home again), so that a model folder copied elsewhere with its catalogs loads them
+// there; any other catalog by its full path.
+std::string catalogSaveName(const std::string& path) {
+    if (programHome.empty()) return path;
+    const std::string home = programHome.back() == '/' ? programHome : programHome + "/";
+    if (path.size() <= home.size() || path.compare(0, home.size(), home) != 0) return path;
+    const std::string inside = path.substr(home.size());
+    const std::string walked = "/" + inside + "/";
+    if (inside[0] == '/' || walked.find("/../") != std::string::npos) return path;
+    return inside;
+}
+
+} // namespace
+
 std::string savedSettingsText() {
     std::string text = settingsBlockText();
     if (auto& catalogs = saveHooks().loadedCatalogs) {
         for (const std::string& name : catalogs())
-            text += "set/matcatalog/name=\"" + name + "\"\n";
+            text += "set/matcatalog/name=\"" + catalogSaveName(name) + "\"\n";
     }
     return text;
 }

@@ -47,6 +47,9 @@ const Model kModels[] = {
      "rotate/object/relative/z tm lamp 12.9\nrotate/object/global/z tm 33.3\n"
      "define/rod pr\nplace/rotations pr 40.5 0 1.25 -166.3 -68.7 180\n",
      "", "", 3},
+    {"a catalog in a folder of the home, the home moved",
+     "set/matcatalog/name=\"cats/flint.cat\"\n",
+     "define/lens/spherical/material=FLINT fl 100 -100 8 30\nplace/object fl 0 0 -25\n"},
     {"the roulette, also from before the log began", "set/raylimits/roulette/on\nclear\n",
      "set/fresnel/on\ndefine/lens/spherical rr 60 -60 8 30 1.5\nplace/object rr 0 0 -20\n"},
     {"numbers keep every bit", "set/wavelength 0.4861327\n",
@@ -142,6 +145,10 @@ void roundTrip(const Built& b, const std::string& form, const char* notSaved, in
         writeFile(home / "crown.cat", "NM CROWN 2 0 1.5168 64.17\nCD 1.03961212 0.00600069867 "
                                       "0.231792344 0.0200179144 1.01046945 103.560653\n"
                                       "LD 0.31 2.5\n");
+        fs::create_directories(home / "cats");
+        writeFile(home / "cats" / "flint.cat", "NM FLINT 2 0 1.62 36.4\nCD 1.34533359 "
+                                               "0.00997743871 0.209073176 0.0470450767 "
+                                               "0.937357162 111.886764\nLD 0.31 2.5\n");
         writeFile(home / "list.mac", b.listing);
         writeFile(home / "trace.mac", kTrace);
     }
@@ -150,6 +157,8 @@ void roundTrip(const Built& b, const std::string& form, const char* notSaved, in
     const std::string saved = readFile(first.path() / name);
     ASSERT_FALSE(saved.empty());
     EXPECT_TRUE(!*notSaved || saved.find(notSaved) == std::string::npos) << notSaved;
+    // No catalog in the home is named by the home's path: the model travels with its folder.
+    EXPECT_EQ(saved.find("set/matcatalog/name=\"" + first.path().string()), std::string::npos);
     const std::string rays = readFile(first.path() / "rays.dat");
     ASSERT_FALSE(rays.empty());
 
@@ -161,9 +170,10 @@ void roundTrip(const Built& b, const std::string& form, const char* notSaved, in
         if (pass > 0) fs::copy_file(from, copy, fs::copy_options::overwrite_existing);
         std::vector<std::string> args = {"--save", name, (pass ? copy : from).string()};
         if (form == "opt") args.insert(args.end(), {"list.mac", "trace.mac"});
-        const int status = runCli(second.path(), args);
-        // The compressed form warns (and fails the run) where it cannot carry the model.
-        if (form == "opt") EXPECT_EQ(status, 0) << "pass " << pass;
+        runCli(second.path(), args);
+        // The compressed form warns where it cannot carry the model.
+        for (const auto& home : {first.path(), second.path()})
+            EXPECT_EQ(readFile(home / "stdout.txt").find("faithfully"), std::string::npos);
         EXPECT_EQ(readFile(second.path() / name), saved) << "pass " << pass;
     }
     const std::string listing = listingOf(first.path());
