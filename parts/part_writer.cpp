@@ -269,17 +269,36 @@ namespace {
 // were made). A net whose history that replay would not give back (a name used twice, a rename
 // onto a name another replayed net holds, a step by number or name that the replay gives to
 // another net) is written anyway, with a warning.
-void writeNetRenames(CPartList& list, OutputChannel stream) {
+// The name each net has as the saved polynet lines make it again: the one it was started under,
+// or for a net started without one the name its part is given then (its number is its place
+// among the nets there).
+std::vector<std::string> replayedNetNames() {
     const std::vector<StartedNet>& nets = startedNets();
-    // Each net's name as it stands: its part's, or for a deleted net the one it was made under.
     std::vector<std::string> names;
-    for (const StartedNet& net : nets) {
-        const CPart* part = nullptr;
-        for (int i = 0; i < list.partCount() && !part && !net.deleted; ++i) {
-            const CPart* p = list.part(i);
-            if (p && p->geometry && p->geometry->number == net.number) part = p;
+    for (std::size_t i = 0; i < nets.size(); ++i) {
+        std::string name = nets[i].name;
+        if (beginsWithDigit(name)) {
+            name = std::string(objectKindName(kTypePolynet)).substr(0, 4) + std::to_string(i + 1);
+            while (std::find(names.begin(), names.end(), name) != names.end())
+                name += "x";
         }
-        names.push_back(part ? part->name : net.name);
+        names.push_back(name);
+    }
+    return names;
+}
+
+void writeNetRenames(CPartList& list, OutputChannel stream,
+                     const std::vector<std::string>& replayed) {
+    const std::vector<StartedNet>& nets = startedNets();
+    // Each net's name as it stands: its part's, or for a deleted net the replayed one.
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < nets.size(); ++i) {
+        const CPart* part = nullptr;
+        for (int k = 0; k < list.partCount() && !part && !nets[i].deleted; ++k) {
+            const CPart* p = list.part(k);
+            if (p && p->geometry && p->geometry->number == nets[i].number) part = p;
+        }
+        names.push_back(part ? part->name : replayed[i]);
     }
     std::vector<bool> unfaithful(nets.size(), false);
     for (std::size_t i = 0; i < nets.size(); ++i) {
@@ -287,13 +306,13 @@ void writeNetRenames(CPartList& list, OutputChannel stream) {
             if (j == i) continue;
             // A second start under a name would be refused, and so would a rename onto a name
             // another net holds when the renames are replayed.
-            if (j < i && nets[j].name == nets[i].name) unfaithful[i] = true;
-            if (names[i] != nets[i].name && nets[j].name == names[i]) unfaithful[i] = true;
+            if (j < i && replayed[j] == replayed[i]) unfaithful[i] = true;
+            if (names[i] != replayed[i] && replayed[j] == names[i]) unfaithful[i] = true;
         }
         if (nets[i].replayedElsewhere) unfaithful[i] = true;
-        if (!nets[i].deleted && names[i] != nets[i].name)
+        if (!nets[i].deleted && names[i] != replayed[i])
             outText(stream, "rename/newname=%s %s\n", quotedText(names[i]).c_str(),
-                    writtenName(nets[i].name).c_str());
+                    writtenName(replayed[i]).c_str());
     }
     for (std::size_t i = 0; i < nets.size(); ++i) {
         if (!unfaithful[i]) continue;
@@ -304,39 +323,41 @@ void writeNetRenames(CPartList& list, OutputChannel stream) {
     }
 }
 
-// The nets deleted since they were made, in the order of their deletes.
-std::vector<const StartedNet*> deletedNets() {
-    std::vector<const StartedNet*> deleted;
-    for (const StartedNet& net : startedNets())
-        if (net.deleted) deleted.push_back(&net);
+// The nets deleted since they were made, in the order of their deletes, by their replayed names.
+std::vector<std::pair<std::uint64_t, std::string>>
+deletedNets(const std::vector<std::string>& replayed) {
+    const std::vector<StartedNet>& nets = startedNets();
+    std::vector<std::pair<std::uint64_t, std::string>> deleted;
+    for (std::size_t i = 0; i < nets.size(); ++i)
+        if (nets[i].deleted) deleted.emplace_back(nets[i].deletedAt, replayed[i]);
     std::stable_sort(deleted.begin(), deleted.end(),
-                     [](const StartedNet* a, const StartedNet* b) {
-                         return a->deletedAt < b->deletedAt;
-                     });
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
     return deleted;
 }
 
 // Deletes the nets of `deleted` from `next` on that were deleted before `madeAt` (all of them
 // when it is 0).
-void writeNetDeletes(OutputChannel stream, const std::vector<const StartedNet*>& deleted,
+void writeNetDeletes(OutputChannel stream,
+                     const std::vector<std::pair<std::uint64_t, std::string>>& deleted,
                      std::uint64_t madeAt, std::size_t& next) {
     for (; next < deleted.size(); ++next) {
-        if (madeAt != 0 && deleted[next]->deletedAt >= madeAt) break;
-        outText(stream, "delete %s\n", writtenName(deleted[next]->name).c_str());
+        if (madeAt != 0 && deleted[next].first >= madeAt) break;
+        outText(stream, "delete %s\n", writtenName(deleted[next].second).c_str());
     }
 }
 
 } // namespace
 
 bool CPartList::WriteAllParts(OutputChannel stream) {
-    writeNetRenames(*this, stream);
+    const std::vector<std::string> replayed = replayedNetNames();
+    writeNetRenames(*this, stream, replayed);
     std::vector<CPart*> order;
     for (auto& p : parts_)
         if (p->geometry && p->geometry->typeCode == kTypePolynet) order.push_back(p.get());
     for (auto& p : parts_)
         if (!p->geometry || p->geometry->typeCode != kTypePolynet) order.push_back(p.get());
     std::vector<CPart*> deferred;
-    const std::vector<const StartedNet*> deleted = deletedNets();
+    const auto deleted = deletedNets(replayed);
     std::size_t deletesWritten = 0;
     for (std::size_t i = 0; i < order.size(); ++i) {
         CPart* p = order[i];
