@@ -167,11 +167,15 @@ TEST_F(PartModelTest, PartsSectionWritesNetsFirstAndDefersPlacementsInLaterParts
     for (const char* step :
          {"polynet/start two", "polynet/polygon", "polynet/chain", "polynet/point 0 0 0",
           "polynet/point 1 0 0", "polynet/point 0 1 0", "polynet/close", "polynet/finish",
+          "polynet/start", "polynet/polygon", "polynet/chain", "polynet/point 0 0 0",
+          "polynet/point 1 0 0", "polynet/point 0 1 0", "polynet/close", "polynet/finish",
           "rename/newname=three two", "delete net", "polynet/normalize object=4"})
         run(step);
     out.clear();
     const std::string edited = writtenAll();
-    EXPECT_EQ(edited.find("rename/newname=\"three\" two\n"), 0u) << edited;
+    // The unnamed net is object 5 here, the third net of the replay.
+    EXPECT_EQ(edited.find("rename/newname=\"three\" two\nrename/newname=\"poly5\" poly3\n"), 0u)
+        << edited;
     EXPECT_EQ(edited.substr(edited.size() - 11), "delete net\n");
     EXPECT_NE(out.find("The polygon net three is carried faithfully only by the complete form."),
               std::string::npos)
