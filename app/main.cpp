@@ -26,6 +26,7 @@
 #include "command/messages/messages.h"
 #include "command/interpreter/macros.h"
 #include "command/interpreter/reader.h"
+#include "command/saving/model_saving.h"
 #include "command/settings/settings_file.h"
 #include "display/exchange/iges_export.h"
 #include "display/views/console_view.h"
@@ -321,7 +322,9 @@ int main(int argc, char** argv) {
     // The console's stand-in for the document's HPGL export, after the last command.
     if (!hpgl.empty() && !view.exportHpgl(hpgl)) outputFailed = true;
     // The console's File > Save As, after the last command: .opt names get the compressed form.
-    if (!save.empty() && !doc.OnSaveDocument(save)) outputFailed = true;
+    // A save that had to warn that the compressed form does not carry the model faithfully
+    // wrote the file, but fails the run.
+    if (!save.empty() && (!doc.OnSaveDocument(save) || !lastSaveFaithful())) outputFailed = true;
     // The view's IGES export, after the last command and the save (its iges command is not
     // part of the model), as the export dialog runs it.
     if (!iges.empty() && !exportIgesView(doc, iges)) {

@@ -6,9 +6,11 @@
 
 #include "command/interpreter/aliases.h"
 #include "command/interpreter/parsed_command.h"
+#include "command/settings/settings.h"
 #include "command/text/number_text.h"
 #include "engine/commands/placement_commands.h"
 #include "engine/model/current_objects.h"
+#include "engine/model/model_version.h"
 #include "engine/model/placement.h"
 #include "engine/polynet/polynet_intercept.h"
 #include "engine/surfaces/cpc_surfaces.h"
@@ -56,7 +58,7 @@ CPart::CPart() : CPart(lastDefinedObject > 0 ? getObject(lastDefinedObject - 1) 
     TakeDefineCommand();
 }
 
-CPart::CPart(ObjectRecord* object) : geometry(object) {
+CPart::CPart(ObjectRecord* object) : geometry(object), madeAt(modelVersion()) {
     MakeHandles();
 }
 
@@ -90,6 +92,7 @@ void CPart::MakeHandles() {
 void CPart::TakeDefineCommand() {
     definePath = commandWord;
     defineCommandPath = commandWord;
+    definedVertexOrigin = sphLensVertex;
     modifierCount = ::modifierCount;
     for (int i = 0; i < ::modifierCount; ++i) {
         if (std::strcmp(modifierWords[i], "material") == 0) continue;
@@ -124,12 +127,14 @@ CSurfaceHandle* CPart::GetSurfaceHandle(int n) {
 int CPart::GetPlacement(CPlacementInfo& info) {
     if (!geometry) return 0;
     info = CPlacementInfo{};
-    Vec3 origin{0, 0, 0}, at{};
-    transformPoint(origin, at, geometry->localToGlobal);
-    info.x = at.x;
-    info.y = at.y;
-    info.z = at.z;
-    objectOrientationAngles(geometry, info.alpha, info.beta, info.gamma);
+    // The pose the matrices were built from: written out, it rebuilds them to the last bit.
+    const ObjectRecord::Pose& pose = geometry->pose;
+    info.x = pose.x;
+    info.y = pose.y;
+    info.z = pose.z;
+    info.alpha = pose.alpha;
+    info.beta = pose.beta;
+    info.gamma = pose.gamma;
     for (SurfaceRecord* s = geometry->firstSurface; s; s = s->next) {
         // A link among the object's own surfaces (a doublet's cemented face) names no container.
         if (!s->inside || !s->inside->owner || s->inside->owner == geometry) continue;

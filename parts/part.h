@@ -5,6 +5,8 @@
 // scatterer and coating.
 #pragma once
 
+#include <cstdint>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -144,6 +146,12 @@ class CPart {
     double defineValues[kDefineValues] = {};
     int defineValueCount = 0;
     int modifierCount = 0; // words that followed the define command word
+    // The vertex convention in force at the define (set/sphlensvertex): where a spherical lens
+    // stands depends on it.
+    int definedVertexOrigin = 0;
+    // The model version when the part was made: a saved model deletes the nets deleted before
+    // it ahead of it, so that it takes the object slot it took.
+    std::uint64_t madeAt = 0;
     int centerGiven = 0;
     int extentGiven = 0;
     double centerX = 0, centerY = 0;

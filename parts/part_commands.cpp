@@ -7,6 +7,7 @@
 #include "command/saving/model_saving.h"
 #include "command/settings/settings.h"
 #include "engine/commands/listing.h"
+#include "engine/commands/polynet_command.h"
 #include "engine/model/clear_model.h"
 #include "engine/model/current_objects.h"
 #include "engine/model/model_version.h"
@@ -77,6 +78,8 @@ void registerPartCommands() {
     });
     documentSteps().clearModel.push_back([](CQelDoc&) {
         clearAllObjects();
+        // The log begins again: a saved model replays only the nets made from now on.
+        forgetStartedNets();
         // A new document starts with empty ray and spot files and zeroed totals.
         if (theRaytraceManager) {
             theRaytraceManager->OpenRayFiles(0);

@@ -8,7 +8,9 @@
 
 #include "command/interpreter/aliases.h"
 #include "command/saving/model_saving.h"
+#include "command/settings/settings.h"
 #include "command/text/number_text.h"
+#include "engine/commands/polynet_command.h"
 #include "engine/surfaces/alt_surfaces.h"
 #include "parts/part_list.h"
 
@@ -77,9 +79,18 @@ void CPart::WriteDefinition(OutputChannel stream) {
     const ObjectRecord* o = geometry;
     const int type = o ? o->typeCode : 0;
     if (type != kTypePolynet && !definePath.empty()) {
+        // A spherical lens is rebuilt under the vertex convention it was defined under, and the
+        // one in force is restored after it.
+        const bool vertexSwitch = type == kTypeLens &&
+                                  definePath.find("/spherical") != std::string::npos &&
+                                  (definedVertexOrigin != 0) != (sphLensVertex != 0);
+        if (vertexSwitch)
+            outText(stream, "set/sphlensvertex/%s\n", definedVertexOrigin ? "on" : "off");
         const int count = std::min(defineValueCount, kDefineValues);
         outText(stream, "%s%s\n", d.c_str(),
                 numberWords(defineValues, static_cast<std::size_t>(std::max(count, 0))).c_str());
+        if (vertexSwitch)
+            outText(stream, "set/sphlensvertex/%s\n", sphLensVertex ? "on" : "off");
     }
     const SurfaceRecord* first = o ? o->firstSurface : nullptr;
     if (o && o->traceable && first) {
@@ -229,11 +240,17 @@ bool writeWholeLines(CPart& part, OutputChannel stream, void (CPart::*write)(Out
     std::size_t size = 0;
     std::FILE* lines = open_memstream(&text, &size);
     if (!lines) return false;
+    numberTextNonFinite() = 0;
     (part.*write)(OutputChannel(lines));
     const bool ok = std::fclose(lines) == 0 && text;
-    const bool fits = ok && linesFitReader(std::string_view(text, size));
+    // An infinite or undefined value would be written as a word no command reads as a number.
+    const bool numbers = numberTextNonFinite() == 0;
+    const bool fits = ok && numbers && linesFitReader(std::string_view(text, size));
     if (fits)
         outText(stream, "%s", text);
+    else if (ok && !numbers)
+        errorText(outputChannel, " Part %s cannot be saved: a value of it is not a number.\n",
+                  part.name.c_str());
     else if (ok)
         errorText(outputChannel,
                   " Part %s cannot be saved: a line of it would be longer than a command line.\n",
@@ -244,15 +261,108 @@ bool writeWholeLines(CPart& part, OutputChannel stream, void (CPart::*write)(Out
 
 } // namespace
 
+namespace {
+
+// The saved polynet lines make every net again, in order and under the name it was started
+// under: the renamed ones take their names before the parts are written, and the nets deleted
+// since go again after them (so that no part takes a slot a deleted net held while the parts
+// were made). A net whose history that replay would not give back (a name used twice, a rename
+// onto a name another replayed net holds, a step by number or name that the replay gives to
+// another net) is written anyway, with a warning.
+// The name each net has as the saved polynet lines make it again: the one it was started under,
+// or for a net started without one the name its part is given then (its number is its place
+// among the nets there).
+std::vector<std::string> replayedNetNames() {
+    const std::vector<StartedNet>& nets = startedNets();
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < nets.size(); ++i) {
+        std::string name = nets[i].name;
+        if (beginsWithDigit(name)) {
+            name = std::string(objectKindName(kTypePolynet)).substr(0, 4) + std::to_string(i + 1);
+            while (std::find(names.begin(), names.end(), name) != names.end())
+                name += "x";
+        }
+        names.push_back(name);
+    }
+    return names;
+}
+
+void writeNetRenames(CPartList& list, OutputChannel stream,
+                     const std::vector<std::string>& replayed) {
+    const std::vector<StartedNet>& nets = startedNets();
+    // Each net's name as it stands: its part's, or for a deleted net the replayed one.
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < nets.size(); ++i) {
+        const CPart* part = nullptr;
+        for (int k = 0; k < list.partCount() && !part && !nets[i].deleted; ++k) {
+            const CPart* p = list.part(k);
+            if (p && p->geometry && p->geometry->number == nets[i].number) part = p;
+        }
+        names.push_back(part ? part->name : replayed[i]);
+    }
+    std::vector<bool> unfaithful(nets.size(), false);
+    for (std::size_t i = 0; i < nets.size(); ++i) {
+        for (std::size_t j = 0; j < nets.size(); ++j) {
+            if (j == i) continue;
+            // A second start under a name would be refused, and so would a rename onto a name
+            // another net holds when the renames are replayed.
+            if (j < i && replayed[j] == replayed[i]) unfaithful[i] = true;
+            if (names[i] != replayed[i] && replayed[j] == names[i]) unfaithful[i] = true;
+        }
+        if (nets[i].replayedElsewhere) unfaithful[i] = true;
+        if (!nets[i].deleted && names[i] != replayed[i])
+            outText(stream, "rename/newname=%s %s\n", quotedText(names[i]).c_str(),
+                    writtenName(replayed[i]).c_str());
+    }
+    for (std::size_t i = 0; i < nets.size(); ++i) {
+        if (!unfaithful[i]) continue;
+        warningText(outputChannel,
+                    "The polygon net %s is carried faithfully only by the complete form.\n",
+                    names[i].c_str());
+        noteSaveNotFaithful();
+    }
+}
+
+// The nets deleted since they were made, in the order of their deletes, by their replayed names.
+std::vector<std::pair<std::uint64_t, std::string>>
+deletedNets(const std::vector<std::string>& replayed) {
+    const std::vector<StartedNet>& nets = startedNets();
+    std::vector<std::pair<std::uint64_t, std::string>> deleted;
+    for (std::size_t i = 0; i < nets.size(); ++i)
+        if (nets[i].deleted) deleted.emplace_back(nets[i].deletedAt, replayed[i]);
+    std::stable_sort(deleted.begin(), deleted.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    return deleted;
+}
+
+// Deletes the nets of `deleted` from `next` on that were deleted before `madeAt` (all of them
+// when it is 0).
+void writeNetDeletes(OutputChannel stream,
+                     const std::vector<std::pair<std::uint64_t, std::string>>& deleted,
+                     std::uint64_t madeAt, std::size_t& next) {
+    for (; next < deleted.size(); ++next) {
+        if (madeAt != 0 && deleted[next].first >= madeAt) break;
+        outText(stream, "delete %s\n", writtenName(deleted[next].second).c_str());
+    }
+}
+
+} // namespace
+
 bool CPartList::WriteAllParts(OutputChannel stream) {
+    const std::vector<std::string> replayed = replayedNetNames();
+    writeNetRenames(*this, stream, replayed);
     std::vector<CPart*> order;
     for (auto& p : parts_)
         if (p->geometry && p->geometry->typeCode == kTypePolynet) order.push_back(p.get());
     for (auto& p : parts_)
         if (!p->geometry || p->geometry->typeCode != kTypePolynet) order.push_back(p.get());
     std::vector<CPart*> deferred;
+    const auto deleted = deletedNets(replayed);
+    std::size_t deletesWritten = 0;
     for (std::size_t i = 0; i < order.size(); ++i) {
         CPart* p = order[i];
+        if (!p->geometry || p->geometry->typeCode != kTypePolynet)
+            writeNetDeletes(stream, deleted, p->madeAt, deletesWritten);
         if (!writeWholeLines(*p, stream, &CPart::WriteDefinition)) return false;
         CPlacementInfo info;
         bool later = false;
@@ -268,5 +378,6 @@ bool CPartList::WriteAllParts(OutputChannel stream) {
     }
     for (CPart* p : deferred)
         if (!writeWholeLines(*p, stream, &CPart::WritePlacementLines)) return false;
+    writeNetDeletes(stream, deleted, 0, deletesWritten);
     return true;
 }

@@ -195,7 +195,10 @@ std::string settingsBlockText() {
     t += "set/proximity_glue maxdistance=" + numberText(proximityGlueDistance) + "\n";
     t += formatCText("set/iteration maxcount=%d tolerance=", iterationMaxCount) +
          numberText(iterationTolerance) + "\n";
-    t += formatCText("set/raylimits maxdepth=%d mintrans=", maxRayDepth) + numberText(minRayEnergy) +
+    // The roulette changes which branches a trace keeps: its switch goes with the limits.
+    t += formatCText("set/raylimits/roulette/%s maxdepth=%d mintrans=", onOff(rayRoulette),
+                     maxRayDepth) +
+         numberText(minRayEnergy) +
          formatCText(" maxghost=%d\n", maxGhosts);
     for (const auto* table : {&wavelengthTable, &weightTable}) {
         t += table == &wavelengthTable ? "set/wavelength" : "set/weightwave";
@@ -242,6 +245,9 @@ bool CQelDoc::OnSaveDocument(const std::string& path) {
         infoBox(kLogFileError);
         return false;
     case SaveResult::LineTooLong: // said already
+        return false;
+    case SaveResult::WriteFailed:
+        infoBox(unableToWriteText(path).c_str());
         return false;
     case SaveResult::TargetUnwritable:
         break;

@@ -33,6 +33,8 @@ struct SaveState {
     SaveHooks hooks;
     bool logStartNoted = false;
     std::string logStartSettings; // savedSettingsText() as the log began
+    int logStartNonFinite = 0;    // how many values of those settings were no number
+    bool faithful = true;         // the last save carried every part faithfully
 };
 
 SaveState& saveState() {
@@ -43,6 +45,11 @@ SaveState& saveState() {
 // Writes how a saved model begins; false after its message when a line of it would be cut when
 // the file is run.
 bool writeSettingsText(const std::string& text, std::FILE* target) {
+    if (numberTextNonFinite() > 0) {
+        errorText(outputChannel,
+                  " The settings cannot be saved: a value of them is not a number.\n");
+        return false;
+    }
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t end = text.find('\n', start);
@@ -70,6 +77,7 @@ bool writeSettingsText(const std::string& text, std::FILE* target) {
 }
 
 bool writeCompressedForm(std::FILE* log, std::FILE* target) {
+    numberTextNonFinite() = 0;
     if (!writeSettingsText(savedSettingsText(), target)) return false;
     saveLogPolynets(log, target);
     std::rewind(log);
@@ -81,13 +89,27 @@ bool writeCompressedForm(std::FILE* log, std::FILE* target) {
 
 bool writeCompleteForm(std::FILE* log, std::FILE* target) {
     const SaveState& s = saveState();
-    if (!writeSettingsText(s.logStartNoted ? s.logStartSettings : savedSettingsText(), target))
-        return false;
+    numberTextNonFinite() = 0;
+    const std::string settings = s.logStartNoted ? s.logStartSettings : savedSettingsText();
+    if (s.logStartNoted) numberTextNonFinite() = s.logStartNonFinite;
+    if (!writeSettingsText(settings, target)) return false;
     saveLogComplete(log, target);
     return true;
 }
 
 } // namespace
+
+std::string unableToWriteText(const std::string& path) {
+    return formatCText("Unable to write %s", path.c_str());
+}
+
+void noteSaveNotFaithful() {
+    saveState().faithful = false;
+}
+
+bool lastSaveFaithful() {
+    return saveState().faithful;
+}
 
 bool linesFitReader(std::string_view text) {
     std::size_t start = 0;
@@ -111,17 +133,36 @@ void resetSaveState() {
     saveState() = SaveState{};
 }
 
+namespace {
+
+// A catalog inside the home, or below it, by its path from the home (which set/matcatalog joins
+// to the home again), so that a model folder copied elsewhere with its catalogs loads them
+// there; any other catalog by its full path.
+std::string catalogSaveName(const std::string& path) {
+    if (programHome.empty()) return path;
+    const std::string home = programHome.back() == '/' ? programHome : programHome + "/";
+    if (path.size() <= home.size() || path.compare(0, home.size(), home) != 0) return path;
+    const std::string inside = path.substr(home.size());
+    const std::string walked = "/" + inside + "/";
+    if (inside[0] == '/' || walked.find("/../") != std::string::npos) return path;
+    return inside;
+}
+
+} // namespace
+
 std::string savedSettingsText() {
     std::string text = settingsBlockText();
     if (auto& catalogs = saveHooks().loadedCatalogs) {
         for (const std::string& name : catalogs())
-            text += "set/matcatalog/name=\"" + name + "\"\n";
+            text += "set/matcatalog/name=\"" + catalogSaveName(name) + "\"\n";
     }
     return text;
 }
 
 void noteLogStart() {
+    numberTextNonFinite() = 0;
     saveState().logStartSettings = savedSettingsText();
+    saveState().logStartNonFinite = numberTextNonFinite();
     saveState().logStartNoted = true;
 }
 
@@ -144,12 +185,13 @@ SaveResult saveModelFile(CQelDoc&, const std::string& path, bool compressed) {
     platform::ReplacementFile out;
     if (!out.open(path)) return SaveResult::TargetUnwritable;
     numberTextMisses() = 0;
+    saveState().faithful = true;
     const bool whole = compressed ? writeCompressedForm(log.f, out.stream())
                                   : writeCompleteForm(log.f, out.stream());
     const int misses = numberTextMisses();
     if (!whole) return SaveResult::LineTooLong;
     if (std::ferror(log.f)) return SaveResult::LogUnreadable;
-    if (!out.commit(true)) return SaveResult::TargetUnwritable;
+    if (!out.commit(true)) return SaveResult::WriteFailed;
     if (misses > 0)
         warningText(outputChannel,
                     "%d numbers of the model need more than %zu characters; they were saved "
@@ -185,6 +227,9 @@ int saveCommand(CQelDoc& doc) {
         return 0;
     case SaveResult::LogUnreadable:
         errorText(outputChannel, "%s\n", kLogFileError);
+        return 0;
+    case SaveResult::WriteFailed:
+        errorText(outputChannel, "%s\n", unableToWriteText(name).c_str());
         return 0;
     case SaveResult::TargetUnwritable:
         break;

@@ -34,9 +34,19 @@ void noteLogStart();
 enum class SaveResult {
     Saved,
     LogUnreadable,    // the command log could not be opened for reading
-    TargetUnwritable, // the file could not be written (the old one, if any, is kept)
+    TargetUnwritable, // the file could not be opened for writing (the old one, if any, is kept)
+    WriteFailed,      // a write failed after the file opened (the old one, if any, is kept)
     LineTooLong       // a line would be cut when the file is run (said; the old file is kept)
 };
+
+// The message of a write that failed after the file opened, with the file's name.
+std::string unableToWriteText(const std::string& path);
+
+// Said by the parts section when the compressed form cannot carry some of the model faithfully
+// (it is written anyway, after a warning that says what); saveModelFile clears it first.
+void noteSaveNotFaithful();
+// Whether the last save wrote every part faithfully.
+bool lastSaveFaithful();
 
 // The messages of the two failures.
 inline constexpr const char* kSaveFileError =

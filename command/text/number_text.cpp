@@ -69,8 +69,18 @@ const char* skipBlanks(const char* p) {
 
 } // namespace
 
+namespace {
+int& nonFinite() {
+    static int count = 0;
+    return count;
+}
+} // namespace
+
 std::string numberText(double value) {
-    if (!std::isfinite(value)) return printed(value, 6);
+    if (!std::isfinite(value)) {
+        ++nonFinite();
+        return printed(value, 6);
+    }
     int digits = 6;
     std::string text = printed(value, digits);
     while (!readsBack(text, value) && digits < 17)
@@ -111,8 +121,13 @@ int& numberTextMisses() {
     return misses();
 }
 
+int& numberTextNonFinite() {
+    return nonFinite();
+}
+
 void resetNumberTextState() {
     misses() = 0;
+    nonFinite() = 0;
 }
 
 std::string floatNumberText(float value) {

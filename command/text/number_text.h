@@ -27,6 +27,9 @@ std::string numberWords(const double* values, std::size_t count);
 // How many numbers numberText could not write exactly within kNumberTextLimit characters since
 // the count was last set to 0 (a writer of command files clears it first and reports it after).
 int& numberTextMisses();
+// How many values numberText was given that are no number (infinite or not a number), since the
+// count was last set to 0: a writer of command files clears it first and refuses what it counts.
+int& numberTextNonFinite();
 // Clears the count.
 void resetNumberTextState();
 

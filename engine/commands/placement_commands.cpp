@@ -52,14 +52,9 @@ int activateObject(int number, double x, double y, double z, double alpha, doubl
     ObjectRecord* object = checkedObject(number, 3, 3);
     if (!object) return 0;
     const ObjectRecord* parent = parentNumber > 0 ? getObject(parentNumber - 1) : nullptr;
-    identity4(object->globalToLocal);
-    identity4(object->localToGlobal);
     object->placed = 1;
     object->activated = 1;
-    translatePlacement(x, y, z, object->globalToLocal, object->localToGlobal);
-    rotatePlacementZ(alpha, object->globalToLocal, object->localToGlobal);
-    rotatePlacementY(beta, object->globalToLocal, object->localToGlobal);
-    rotatePlacementZ(gamma, object->globalToLocal, object->localToGlobal);
+    placeByPose(object, ObjectRecord::Pose{x, y, z, alpha, beta, gamma});
     setobj(object);
     linkInside(object, parent, parent ? "inside" : "global");
     reportInPlace(number);
@@ -103,6 +98,10 @@ void placeAt(std::string_view mode, ObjectRecord* object, const ObjectRecord* re
     object->placed = 1;
     object->activated = 1;
     translatePlacement(dx, dy, dz, object->globalToLocal, object->localToGlobal);
+    if (reference)
+        settlePose(object);
+    else
+        placeByPose(object, ObjectRecord::Pose{dx, dy, dz, 0, 0, 0});
     setobj(object);
     linkInside(object, reference, mode);
 }
@@ -131,6 +130,7 @@ int moveObject(std::string_view kind, std::string_view frameMode, int number, do
         multiply4(back, object->globalToLocal, object->globalToLocal);
         multiply4(object->localToGlobal, forth, object->localToGlobal);
     }
+    settlePose(object);
     setobj(object);
     outText(outputChannel, "Object %s has been moved.\n", objectLabel(number));
     return 1;
@@ -166,6 +166,7 @@ int rotateObject(std::string_view frameMode, std::string_view axis, int number, 
         multiply4(r, g, g);
         multiply4(l, inverse, l);
     }
+    settlePose(object);
     setobj(object);
     outText(outputChannel, "Object %s has now been rotated.\n", objectLabel(number));
     return 1;
@@ -195,6 +196,7 @@ int deleteObject(std::string_view kind, int number) {
             if (s->inside && s->inside->owner == object) s->inside = nullptr;
     }
     // A net's records go back to its allocators (the construction of a deleted net ends with it).
+    if (object->typeCode == kTypePolynet) noteNetDeleted(object->number);
     if (object->typeCode == kTypePolynet && object->firstSurface && object->firstSurface->typeData)
         releaseDeletedPolynet(static_cast<PolynetRecord*>(object->firstSurface->typeData));
     int freed = 0;

@@ -115,6 +115,7 @@ int beginConstruction(PolynetCommandState& st, PolynetRecord* net, int plane,
     st.building.facetAbsorbtion = values[1];
     st.trimChainPending = st.trimChainOpen = 0;
     st.partRequest = {object->number, plane};
+    st.started.push_back(StartedNet{objectLabel(object->number), object->number});
     if (say(st)) outText(outputChannel, "Polynet started.\n");
     return 1;
 }
@@ -190,9 +191,29 @@ int opOutput() {
     return 1;
 }
 
+// A step that addresses a net by `number` (a number or a name as typed): notes the nets of the
+// step whose replay from the saved polynet lines would act on another net.
+void noteAddressedNet(int number) {
+    std::vector<StartedNet>& started = polynetCommandState().started;
+    StartedNet* target = nullptr;
+    for (StartedNet& n : started)
+        if (!n.deleted && n.number == number) target = &n;
+    StartedNet* replayed = nullptr;
+    if (readerState().aliasExpanded) {
+        // By name: the replay knows every net by the name it was started under.
+        if (target && target->name == objectLabel(number)) replayed = target;
+    } else if (number >= 1 && static_cast<std::size_t>(number) <= started.size()) {
+        replayed = &started[static_cast<std::size_t>(number - 1)];
+    }
+    if (replayed == target) return;
+    if (target) target->replayedElsewhere = true;
+    if (replayed) replayed->replayedElsewhere = true;
+}
+
 int opModify() {
     readValues(kModifyValues, 4);
     PolynetRecord* net = nullptr;
+    noteAddressedNet(objectValue(valueOr(0, 1)));
     if (!existingNet(objectValue(valueOr(0, 1)), net)) return 0;
     PolygonRecord* p = polynetFindPolygon(net, countValue(valueOr(1, 1)));
     if (!p) return 0;
@@ -204,6 +225,7 @@ int opModify() {
 
 int opNormalize() {
     readValues(kObjectValue, 1);
+    noteAddressedNet(objectValue(valueOr(0, 1)));
     return polynetCheckNormals(objectValue(valueOr(0, 1)));
 }
 
@@ -398,6 +420,22 @@ int opFinish(PolynetCommandState& st, int confirm) {
 PolynetCommandState& polynetCommandState() {
     static PolynetCommandState s;
     return s;
+}
+
+const std::vector<StartedNet>& startedNets() {
+    return polynetCommandState().started;
+}
+
+void forgetStartedNets() {
+    polynetCommandState().started.clear();
+}
+
+void noteNetDeleted(int number) {
+    for (StartedNet& n : polynetCommandState().started)
+        if (!n.deleted && n.number == number) {
+            n.deleted = true;
+            n.deletedAt = modelVersion();
+        }
 }
 
 void resetPolynets() {

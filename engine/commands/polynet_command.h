@@ -3,6 +3,10 @@
 // modify, normalize, trim, thick, locus, silent). Reads the parsed command.
 #pragma once
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include "engine/polynet/polynet_belt.h"
 #include "engine/polynet/polynet_records.h"
 
@@ -25,6 +29,18 @@ struct PolynetPartRequest {
     int polarPlane = kPolarNone;
 };
 
+// A net made by start or belt since the model was last cleared, in the order in which a replay
+// of the logged polynet lines makes them again.
+struct StartedNet {
+    std::string name; // the name it was started under
+    int number = 0;   // its object number
+    bool deleted = false;
+    std::uint64_t deletedAt = 0; // the model version as it was deleted
+    // A step addressed it by a number or name that a replay of the polynet lines (every net made
+    // again in this order, renames and deletes after them) gives to another net, or the reverse.
+    bool replayedElsewhere = false;
+};
+
 struct PolynetCommandState {
     PolynetConstruction building;
     int silent = 0;
@@ -32,6 +48,7 @@ struct PolynetCommandState {
     int trimChainPending = 0; // trim/inside or outside counted a chain: the next chain is it
     int trimChainOpen = 0;    // point and vertex go to that trim chain until close
     PolynetPartRequest partRequest;
+    std::vector<StartedNet> started;
 };
 
 PolynetCommandState& polynetCommandState();
@@ -50,6 +67,12 @@ PolynetRecord* polynetUnderConstruction();
 // The net of an object being deleted: ends its construction and a trim of it, then hands its
 // records back for reuse.
 void releaseDeletedPolynet(PolynetRecord* net);
+// The nets made since the model was last cleared (forgetStartedNets), deleted ones included.
+const std::vector<StartedNet>& startedNets();
+void forgetStartedNets();
+// Notes that the object of `number`, a net, is being deleted.
+void noteNetDeleted(int number);
+
 // Ends the construction without finishing the net.
 void endPolynetConstruction();
 

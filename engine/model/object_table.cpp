@@ -156,6 +156,7 @@ void initObjectRecord(ObjectRecord* object) {
     if (!object) return;
     identity4(object->globalToLocal);
     identity4(object->localToGlobal);
+    object->pose = ObjectRecord::Pose{};
     object->defined = 1;
     object->activated = 0;
     object->placed = 0;

@@ -94,6 +94,11 @@ struct ObjectRecord {
     Vec3 globalReferencePoint; // referencePoint in global coordinates (setobj)
     unsigned char traceable = 0;
     UserParameterList userParameters;
+    // Where the object stands: its origin and the z-y-z angles in degrees that its placement
+    // matrices are built from, kept so that a placement written out rebuilds the same matrices.
+    struct Pose {
+        double x = 0, y = 0, z = 0, alpha = 0, beta = 0, gamma = 0;
+    } pose;
 };
 
 struct SurfaceRecord {

@@ -147,3 +147,22 @@ void objectOrientationAngles(const ObjectRecord* object, double& alpha, double& 
     gamma = bestG;
     rebuildingAngles(object, alpha, beta, gamma);
 }
+
+void placeByPose(ObjectRecord* object, const ObjectRecord::Pose& pose) {
+    if (!object) return;
+    object->pose = pose;
+    placedMatrices(Vec3{pose.x, pose.y, pose.z}, pose.alpha, pose.beta, pose.gamma,
+                   object->globalToLocal, object->localToGlobal);
+}
+
+void settlePose(ObjectRecord* object) {
+    if (!object) return;
+    ObjectRecord::Pose pose;
+    Vec3 at;
+    transformPoint(Vec3{}, at, object->localToGlobal);
+    pose.x = at.x;
+    pose.y = at.y;
+    pose.z = at.z;
+    objectOrientationAngles(object, pose.alpha, pose.beta, pose.gamma);
+    placeByPose(object, pose);
+}

@@ -15,3 +15,12 @@ void setobj(ObjectRecord* object);
 // are given, so that a saved placement comes back exactly.
 void objectOrientationAngles(const ObjectRecord* object, double& alpha, double& beta,
                              double& gamma);
+
+// Places the object by `pose`: keeps it and builds both placement matrices from it alone (move to
+// the origin, then turn about z, y and z). The caller then runs setobj.
+void placeByPose(ObjectRecord* object, const ObjectRecord::Pose& pose);
+
+// After a command has changed the object's matrices by a product (a turn or a move in some
+// frame): takes the pose they show and builds the matrices again from it, so that the pose a
+// save writes rebuilds them to the last bit. The caller then runs setobj.
+void settlePose(ObjectRecord* object);

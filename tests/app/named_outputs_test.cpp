@@ -187,14 +187,15 @@ TEST_F(NamedOutputs, ASaveWithALineTheReaderWouldCutFailsAndKeepsTheOldFile) {
         << readFile(at("screen.out"));
     EXPECT_EQ(readFile(at("m.opt")), "old model\n");
 
-    // A catalog under a deep home: its saved line holds the whole path.
+    // A catalog beside a deep home: its saved line holds the whole path.
     ScratchHome other;
     fs::path deepHome = other.path();
     while (deepHome.string().size() < 240)
         deepHome /= "home";
     fs::create_directories(deepHome);
-    write(deepHome / "g.cat", "NM CROWN 2 0 1.5168 64.17\nCD 1 0 0 0 0 0\nLD 0.3 2.5\n");
-    write(deepHome / "m.mac", "set/matcatalog/name=\"g.cat\"\nsave/name=m.opt\n");
+    write(deepHome.parent_path() / "g.cat",
+          "NM CROWN 2 0 1.5168 64.17\nCD 1 0 0 0 0 0\nLD 0.3 2.5\n");
+    write(deepHome / "m.mac", "set/matcatalog/name=\"../g.cat\"\nsave/name=m.opt\n");
     EXPECT_EQ(run({deepHome, {"--home", ".", "m.mac"}}), 1);
     EXPECT_TRUE(contains(readFile(deepHome / "screen.out"), "cannot be saved"));
     EXPECT_FALSE(fs::exists(deepHome / "m.opt"));

@@ -72,14 +72,14 @@ std::vector<WriteCase> cases() {
          model + "define/lens\ndefine/lens\nsave/name=m.opt/overwrite\n",
          {},
          "m.opt",
-         "ERROR: Error opening save file.",
+         "ERROR: Unable to write m.opt",
          1300,
          WriteCase::Replaced},
         {"--save",
          model + "define/lens\ndefine/lens\n",
          {"--save", "out.opt"},
          "out.opt",
-         "Error opening save file.",
+         "Unable to write out.opt",
          1300,
          WriteCase::Replaced},
         {"radiometer/fileout",
@@ -278,7 +278,7 @@ TEST_F(FullTmpfs, CompleteFormAndSettingsKeepTheirOldFiles) {
                    dir() / "meridyn.ini"}),
               1);
     const std::string err = readFile(home.path() / "stderr.txt");
-    EXPECT_TRUE(contains(err, "Error opening save file.")) << err;
+    EXPECT_TRUE(contains(err, "Unable to write full/out.mac")) << err;
     EXPECT_TRUE(contains(err, "Unable to write settings file")) << err;
     EXPECT_EQ(readFile(dir() / "out.mac"), kOld);
     EXPECT_EQ(readFile(dir() / "meridyn.ini"), "[flags]\nretrace=1\n");

@@ -112,7 +112,9 @@ class SaveModelE2E : public ::testing::Test {
     void SetUp() override {
         ASSERT_FALSE(first.path().empty());
         ASSERT_FALSE(second.path().empty());
+        // A model's folder goes with its catalog.
         writeFile(first.path() / "crown.cat", kCatalog);
+        writeFile(second.path() / "crown.cat", kCatalog);
         writeFile(first.path() / "model.mac", kModel);
         writeFile(first.path() / "list.mac", kListing);
         writeFile(second.path() / "list.mac", kListing);
@@ -133,8 +135,7 @@ TEST_F(SaveModelE2E, CompressedFormReloadsToTheSameModelAndSavesTheSameBytes) {
     EXPECT_EQ(readFile(second.path() / "stderr.txt"), readFile(first.path() / "stderr.txt"));
 
     // The parts of the file as the model holds them.
-    EXPECT_NE(saved.find("set/matcatalog/name=\"" + (first.path() / "crown.cat").string() +
-                         "\"\npolynet/start net1 index=1.6\n"),
+    EXPECT_NE(saved.find("set/matcatalog/name=\"crown.cat\"\npolynet/start net1 index=1.6\n"),
               std::string::npos);
     EXPECT_NE(saved.find("define/lens/spherical/material=\"CROWN\" glassy 100 -100 10 50 "),
               std::string::npos);
@@ -160,7 +161,6 @@ TEST_F(SaveModelE2E, CompleteFormRebuildsTheSameModel) {
     const std::string before = listing(first.path());
     const std::string complete = readFile(first.path() / "a.mac");
     EXPECT_EQ(complete.find("macro/"), std::string::npos);
-    fs::copy_file(first.path() / "crown.cat", second.path() / "crown.cat");
     const fs::path a = first.path() / "a.mac";
     ASSERT_EQ(runCli(second.path(), {a.string(), "list.mac"}), 0);
     EXPECT_EQ(listing(second.path()), before);
@@ -189,6 +189,21 @@ TEST_F(SaveModelE2E, SaveCommandRefusesAndOverwrites) {
     const std::string x = readFile(first.path() / "x.opt");
     EXPECT_NE(x.find("define/rod r2 "), std::string::npos);
     EXPECT_EQ(x.find("define/rod r1"), std::string::npos);
+}
+
+TEST_F(SaveModelE2E, ANetTheCompressedFormCannotCarryIsSavedWithAWarningThatFailsTheRun) {
+    // The net is object 2 here, but the first net the saved polynet lines make again.
+    writeFile(first.path() / "m.mac",
+              "define/rod r1\npolynet/start net\npolynet/polygon\npolynet/chain\n"
+              "polynet/point 0 0 0\npolynet/point 1 0 0\npolynet/point 0 1 0\npolynet/close\n"
+              "polynet/finish\npolynet/modify object=2 polygon=1 reflect=0.5\n");
+    EXPECT_EQ(runCli(first.path(), {"--save", "a.opt", "m.mac"}), 1);
+    EXPECT_NE(readFile(first.path() / "stdout.txt")
+                  .find("WARNING: The polygon net net is carried faithfully only by the complete "
+                        "form."),
+              std::string::npos);
+    EXPECT_NE(readFile(first.path() / "a.opt").find("define/rod r1"), std::string::npos);
+    EXPECT_EQ(runCli(first.path(), {"--save", "a.mac", "m.mac"}), 0);
 }
 
 TEST_F(SaveModelE2E, AFailedSaveReportsItselfAndKeepsWhatStoodThere) {

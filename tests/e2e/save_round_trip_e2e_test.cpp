@@ -22,9 +22,36 @@ struct Model {
     const char* body;          // in the beam between them
     const char* listing = "";  // the attachments' own listings
     const char* notSaved = ""; // a line the saved model must not hold
+    int reloads = 1;           // how often the saved file is run and saved again
 };
 
+#define TRIANGLE                                                                                   \
+    "polynet/polygon\npolynet/chain\npolynet/point -30 -30 0\npolynet/point 30 -30 0\n"            \
+    "polynet/point 0 30 0\npolynet/close\npolynet/finish\n"
+
 const Model kModels[] = {
+    // First, so that its nets have the same numbers alone and in the model of every row.
+    {"nets renamed, deleted and edited by number",
+     "polynet/start na\n" TRIANGLE "polynet/start nb index=1.4\n" TRIANGLE
+     "polynet/start nc index=1.7\n" TRIANGLE,
+     "rename/newname=nb2 nb\ndelete na\nplace/object nb2 0 0 30\nplace/object nc 0 0 35\n"
+     "polynet/modify object=3 polygon=1 reflect=0.4\npolynet/normalize object=2\n"},
+    {"two vertex conventions", "",
+     "define/lens/spherical v1 100 -100 10 30 1.5\nplace/object v1 0 0 -45\n"
+     "set/sphlensvertex/on\ndefine/lens/spherical v2 100 -100 12 30 1.5\n"
+     "place/object v2 0 0 -35\n"},
+    {"parts turned and moved by every command", "",
+     "define/mirror/flat/oval/front tm 20 20\nplace/object tm 0.3 -0.2 10\n"
+     "rotate/object/global/y tm 3.7\ntranslate/object/global tm 0.1 0.2 0.3\n"
+     "rotate/object/local/x tm -2.9\ntranslate/object/local tm 0.3 0 -0.7\n"
+     "rotate/object/relative/z tm lamp 12.9\nrotate/object/global/z tm 33.3\n"
+     "define/rod pr\nplace/rotations pr 40.5 0 1.25 -166.3 -68.7 180\n",
+     "", "", 3},
+    {"a catalog in a folder of the home, the home moved",
+     "set/matcatalog/name=\"cats/flint.cat\"\n",
+     "define/lens/spherical/material=FLINT fl 100 -100 8 30\nplace/object fl 0 0 -25\n"},
+    {"the roulette, also from before the log began", "set/raylimits/roulette/on\nclear\n",
+     "set/fresnel/on\ndefine/lens/spherical rr 60 -60 8 30 1.5\nplace/object rr 0 0 -20\n"},
     {"numbers keep every bit", "set/wavelength 0.4861327\n",
      "define/lens/spherical l1 100 -100 10 30 1.5\nplace/object l1 0.1234567 0.5 -20\n"
      "rotate/object/local/y det -21.3\nset/raylimits mintrans=0.0123456789\n"},
@@ -108,7 +135,7 @@ Built build(const Model* only) {
     return {heads + kLamp + bodies, listings};
 }
 
-void roundTrip(const Built& b, const std::string& form, const char* notSaved) {
+void roundTrip(const Built& b, const std::string& form, const char* notSaved, int reloads) {
     SCOPED_TRACE(form);
     clitest::ScratchHome first, second;
     ASSERT_FALSE(first.path().empty() || second.path().empty());
@@ -118,6 +145,10 @@ void roundTrip(const Built& b, const std::string& form, const char* notSaved) {
         writeFile(home / "crown.cat", "NM CROWN 2 0 1.5168 64.17\nCD 1.03961212 0.00600069867 "
                                       "0.231792344 0.0200179144 1.01046945 103.560653\n"
                                       "LD 0.31 2.5\n");
+        fs::create_directories(home / "cats");
+        writeFile(home / "cats" / "flint.cat", "NM FLINT 2 0 1.62 36.4\nCD 1.34533359 "
+                                               "0.00997743871 0.209073176 0.0470450767 "
+                                               "0.937357162 111.886764\nLD 0.31 2.5\n");
         writeFile(home / "list.mac", b.listing);
         writeFile(home / "trace.mac", kTrace);
     }
@@ -126,15 +157,25 @@ void roundTrip(const Built& b, const std::string& form, const char* notSaved) {
     const std::string saved = readFile(first.path() / name);
     ASSERT_FALSE(saved.empty());
     EXPECT_TRUE(!*notSaved || saved.find(notSaved) == std::string::npos) << notSaved;
+    // No catalog in the home is named by the home's path: the model travels with its folder.
+    EXPECT_EQ(saved.find("set/matcatalog/name=\"" + first.path().string()), std::string::npos);
     const std::string rays = readFile(first.path() / "rays.dat");
     ASSERT_FALSE(rays.empty());
 
     // The compressed form holds no command but the model's; the complete form lists and traces
     // again by itself.
-    std::vector<std::string> args = {"--save", name, (first.path() / name).string()};
-    if (form == "opt") args.insert(args.end(), {"list.mac", "trace.mac"});
-    runCli(second.path(), args);
-    EXPECT_EQ(readFile(second.path() / name), saved);
+    for (int pass = 0; pass < reloads; ++pass) {
+        const fs::path from = (pass == 0 ? first.path() : second.path()) / name;
+        const fs::path copy = second.path() / ("run." + form);
+        if (pass > 0) fs::copy_file(from, copy, fs::copy_options::overwrite_existing);
+        std::vector<std::string> args = {"--save", name, (pass ? copy : from).string()};
+        if (form == "opt") args.insert(args.end(), {"list.mac", "trace.mac"});
+        runCli(second.path(), args);
+        // The compressed form warns where it cannot carry the model.
+        for (const auto& home : {first.path(), second.path()})
+            EXPECT_EQ(readFile(home / "stdout.txt").find("faithfully"), std::string::npos);
+        EXPECT_EQ(readFile(second.path() / name), saved) << "pass " << pass;
+    }
     const std::string listing = listingOf(first.path());
     ASSERT_NE(listing.find(" Units are "), std::string::npos) << listing;
     EXPECT_EQ(listingOf(second.path()), listing);
@@ -150,9 +191,9 @@ TEST(SaveRoundTrip, EveryStateComesBackInBothForms) {
         SCOPED_TRACE(m.what);
         const Built b = build(&m);
         for (const char* form : {"opt", "mac"})
-            roundTrip(b, form, m.notSaved);
+            roundTrip(b, form, m.notSaved, m.reloads);
     }
     SCOPED_TRACE("all of them in one model");
     for (const char* form : {"opt", "mac"})
-        roundTrip(build(nullptr), form, "");
+        roundTrip(build(nullptr), form, "", 3);
 }

@@ -1,6 +1,9 @@
 // The part writer's blocks, the order of the parts section, replicate and redefinition.
+#include <limits>
+
 #include "command/interpreter/aliases.h"
 #include "command/interpreter/reader.h"
+#include "command/saving/model_saving.h"
 #include "parts/materials/material.h"
 #include "parts/radiometers/radiometer.h"
 #include "parts/scatterers/scatterer.h"
@@ -104,6 +107,13 @@ TEST_F(PartModelTest, WriterLeavesOutWhatTheReloadWouldRefuse) {
                                    "define/axis ax 5\n"
                                    "deactivate ax\n");
     EXPECT_EQ(written(part("funnel")).find("altsurfaces"), std::string::npos);
+    // A value that is no number is never written: the part holding it is named.
+    part("ax").defineValues[0] = std::numeric_limits<double>::infinity();
+    out.clear();
+    EXPECT_EQ(writtenAll().find("define/axis"), std::string::npos);
+    EXPECT_NE(out.find("Part ax cannot be saved: a value of it is not a number."),
+              std::string::npos)
+        << out;
 }
 
 TEST_F(PartModelTest, ModifierValuesOfTheDefineCommandAreWrittenBack) {
@@ -151,6 +161,26 @@ TEST_F(PartModelTest, PartsSectionWritesNetsFirstAndDefersPlacementsInLaterParts
     // The net writes no define line and no attributes.
     EXPECT_EQ(all.find("define/polynet"), std::string::npos);
     EXPECT_EQ(all.find("attributes net"), std::string::npos);
+
+    // The net lines make every net again under its first name: renames come before the parts,
+    // deletes where the slot was freed. A step by a number the replay gives another net warns.
+    for (const char* step :
+         {"polynet/start two", "polynet/polygon", "polynet/chain", "polynet/point 0 0 0",
+          "polynet/point 1 0 0", "polynet/point 0 1 0", "polynet/close", "polynet/finish",
+          "polynet/start", "polynet/polygon", "polynet/chain", "polynet/point 0 0 0",
+          "polynet/point 1 0 0", "polynet/point 0 1 0", "polynet/close", "polynet/finish",
+          "rename/newname=three two", "delete net", "polynet/normalize object=4"})
+        run(step);
+    out.clear();
+    const std::string edited = writtenAll();
+    // The unnamed net is object 5 here, the third net of the replay.
+    EXPECT_EQ(edited.find("rename/newname=\"three\" two\nrename/newname=\"poly5\" poly3\n"), 0u)
+        << edited;
+    EXPECT_EQ(edited.substr(edited.size() - 11), "delete net\n");
+    EXPECT_NE(out.find("The polygon net three is carried faithfully only by the complete form."),
+              std::string::npos)
+        << out;
+    EXPECT_FALSE(lastSaveFaithful());
 }
 
 TEST_F(PartModelTest, ReplicateMakesNamedCopiesFromWholeLines) {

@@ -76,6 +76,12 @@ std::optional<std::string> workboxRefusal(const std::array<double, 3>& halfSizes
     return std::nullopt;
 }
 
+std::string workboxCommand(const std::array<double, 3>& centre,
+                           const std::array<double, 3>& halfSizes) {
+    return "set/workbox" + numberWords({centre[0], centre[1], centre[2], halfSizes[0],
+                                        halfSizes[1], halfSizes[2]});
+}
+
 double gridExtentOf(const std::array<double, 3>& halfSizes) {
     return 0.333 * sum(halfSizes);
 }

@@ -37,6 +37,9 @@ std::string translationCommand(const TranslationRequest& r);
 
 // Window > SetWorkbox...: each half size above 0 and at most 1e300.
 std::optional<std::string> workboxRefusal(const std::array<double, 3>& halfSizes);
+// Its command after OK: the centre, then the half sizes, each to the last bit.
+std::string workboxCommand(const std::array<double, 3>& centre,
+                           const std::array<double, 3>& halfSizes);
 // The grid extent after the workbox changed: 0.333 x the sum of the half sizes.
 double gridExtentOf(const std::array<double, 3>& halfSizes);
 

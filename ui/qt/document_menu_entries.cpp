@@ -94,6 +94,9 @@ void saveHistory(MainWindow& w) {
     case SaveResult::TargetUnwritable:
         box(w, kSaveFileError);
         return;
+    case SaveResult::WriteFailed:
+        box(w, unableToWriteText(*path).c_str());
+        return;
     case SaveResult::LineTooLong: // said in the history already
         w.reloadHistory();
         return;

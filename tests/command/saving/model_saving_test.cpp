@@ -33,6 +33,7 @@ TEST_F(ModelSavingTest, SettingsBlockNamesEverySettingAsACommand) {
     autoRedraw = 0;
     settingsState().savedEcho = 1; // never written as on
     rayRainbow = 1;
+    rayRoulette = 1;
     energyAbsolute = 0;
     energyPercentage = 1;
     spotsOff = 1;
@@ -68,7 +69,7 @@ TEST_F(ModelSavingTest, SettingsBlockNamesEverySettingAsACommand) {
               "set/fletch/on\n"
               "set/proximity_glue maxdistance=0.0001\n"
               "set/iteration maxcount=20 tolerance=1e-06\n"
-              "set/raylimits maxdepth=140 mintrans=0.01 maxghost=2\n"
+              "set/raylimits/roulette/on maxdepth=140 mintrans=0.01 maxghost=2\n"
               // Every bit of each number: 0.4 + 0.05 * 4 is not 0.6.
               "set/wavelength 0.4 0.45 0.5 0.55 0.6000000000000001 0.65   0.7000000000000001 "
               "0.75 0.8 0.8500000000000001 0.9 0.9500000000000001\n"

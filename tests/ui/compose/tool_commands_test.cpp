@@ -57,6 +57,8 @@ TEST(ToolCommands, WorkboxSizesMustBeAboveZero) {
     EXPECT_TRUE(workboxRefusal({-1, 50, 1}));
     EXPECT_TRUE(workboxRefusal({1, 1, 1e301}));
     EXPECT_DOUBLE_EQ(gridExtentOf({75, 50, 100}), 0.333 * 225);
+    EXPECT_EQ(workboxCommand({5, -0.1, 0}, {75, 1.0 / 3, 1e6}),
+              "set/workbox 5 -0.1 0 75 0.3333333333333333 1e+06");
 }
 
 TEST(ToolCommands, WavelengthCommandsKeepTheirBlanksAndDigits) {

@@ -335,6 +335,9 @@ TEST_F(DialogTest, WorkboxAndPerspectiveWriteTheViewSettings) {
     viewSeams().toolDialog("SetWorkbox...");
     EXPECT_EQ(workbox.center[0], 5);
     EXPECT_DOUBLE_EQ(qelViewState().gridExtent, 0.333 * 225);
+    // Set by its command, which the log carries.
+    EXPECT_NE(testsupport::readFile(home.path() / "meridyn.log").find("set/workbox 5 0 0 75 50 100\n"),
+              std::string::npos);
     viewDistance = 500;
     answers = {DialogAnswer{{{"value", "74"}}}};
     viewSeams().toolDialog("Perspective...");

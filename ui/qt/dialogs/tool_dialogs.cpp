@@ -371,11 +371,15 @@ bool runToolDialog(const std::string& entry, const ToolContext& c) {
         }
     } else if (entry == "SetWorkbox...") {
         auto d = makeWorkboxDialog(parent);
-        if (runDialog(*d) == QDialog::Accepted)
+        if (runDialog(*d) == QDialog::Accepted) {
+            std::array<double, 3> centre{}, sizes{};
             for (int i = 0; i < 3; ++i) {
-                workbox.center[i] = d->numberOr(axisKey("center", i), workbox.center[i]);
-                workbox.halfSize[i] = d->numberOr(axisKey("size", i), workbox.halfSize[i]);
+                centre[i] = d->numberOr(axisKey("center", i), workbox.center[i]);
+                sizes[i] = d->numberOr(axisKey("size", i), workbox.halfSize[i]);
             }
+            // Through its command, as the rubber box sets it: the log and a saved model carry it.
+            runText(c, workboxCommand(centre, sizes));
+        }
         redraw(c);
         qelViewState().gridExtent = gridExtentOf(halfSizes());
         resetGridIncrement();
