@@ -39,6 +39,7 @@
 #include "ui/core/shell_state.h"
 #include "ui/core/shell_text.h"
 #include "ui/core/view_controller.h"
+#include "ui/core/view_state.h"
 #include "ui/qt/command_line.h"
 #include "ui/qt/dib_image.h"
 #include "ui/qt/object_tree.h"
@@ -164,6 +165,10 @@ void MainWindow::focusCommandLine() {
 }
 
 void MainWindow::guarded(const std::function<void()>& run) {
+    if (!platform_->commandRunning()) {
+        noteCommandStart(doc_.get());
+        platform_->newCommandProgress();
+    }
     platform_->beginCommand();
     updateActions();
     run();
@@ -273,6 +278,19 @@ void MainWindow::redrawIfAutoRedraw() {
 void MainWindow::refreshObjectTree() {
     if (objectCount < 1) {
         tree_->ResetTree();
+        // An empty model (File > New, the last delete) leaves nothing selected: no dialog, key
+        // or page may reach a freed object.
+        if (viewObject != 0 || !shellState().selectedPartName.empty()) {
+            viewObject = 0;
+            shellState().selectedPartName.clear();
+            QelViewState& v = qelViewState();
+            v.sourcePreset = 0;
+            v.highlightObject = 0;
+            v.highlightSurface = 1;
+            shellState().treeSurfaceNumber = 1;
+            if (shellState().refreshObjectProperties) shellState().refreshObjectProperties();
+            scheduleUpdateActions();
+        }
     } else {
         tree_->BeginFill();
         for (int i = 0; i <= highestObjectIndex && i < kMaxObjects; ++i) {
@@ -379,6 +397,9 @@ void MainWindow::waitWhilePaused() {
 void MainWindow::onTreeSelected(const std::string& label, int surface) {
     shellState().treeSurfaceNumber = surface;
     viewObject = objectNumberOfLabel(label);
+    // The arrow keys of Normal mode go on from what the tree chose.
+    qelViewState().highlightObject = viewObject;
+    qelViewState().highlightSurface = surface < 1 ? 1 : surface;
     setSurfaceHighlight(viewObject, surface, highlightState().surfaceColour);
     SelectCurrentObject();
     if (shellState().refreshObjectProperties) shellState().refreshObjectProperties();

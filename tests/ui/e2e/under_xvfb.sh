@@ -40,3 +40,22 @@ dismiss() {
     sleep 0.2
   done
 }
+# The accessibility bus that a11y.py finds the widgets through (by role and name, whatever the
+# fonts): a session bus of the test's own with the AT-SPI bus on it, started before the program.
+# Skips with 77 when the tools are missing. stop_a11y ends both.
+start_a11y() {
+  command -v dbus-launch >/dev/null && python3 -c 'import pyatspi' 2>/dev/null ||
+    { echo "SKIP: dbus-launch or python3-pyatspi is missing"; exit 77; }
+  eval "$(dbus-launch --sh-syntax </dev/null 2>/dev/null)"
+  A11Y_PIDS=${DBUS_SESSION_BUS_PID:-}
+  for launcher in /usr/libexec/at-spi-bus-launcher /usr/lib/at-spi2-core/at-spi-bus-launcher; do
+    if [ -x "$launcher" ]; then
+      "$launcher" --launch-immediately </dev/null >/dev/null 2>&1 &
+      A11Y_PIDS="$A11Y_PIDS $!"
+      break
+    fi
+  done
+  export QT_ACCESSIBILITY=1 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 NO_AT_BRIDGE=0
+  A11Y="python3 $(dirname "$0")/a11y.py"
+}
+stop_a11y() { [ -n "${A11Y_PIDS:-}" ] && kill $A11Y_PIDS 2>/dev/null; A11Y_PIDS=; }
