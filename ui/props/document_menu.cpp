@@ -1,6 +1,8 @@
 #include "ui/props/document_menu.h"
 
+#include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -270,19 +272,17 @@ CopiedText copyLastScreenLines(const std::string& screenText, int count) {
         out.note = count == 0 ? "Copying last 100 lines." : "Copying last 100 lines...";
         count = 100;
     }
-    std::vector<std::string> lines;
+    // Counted, not split: a text of millions of short lines costs no more than itself.
+    const long long newlines = std::count(screenText.begin(), screenText.end(), '\n');
+    const bool open = !screenText.empty() && screenText.back() != '\n';
+    const long long lines = newlines + (open ? 1 : 0);
+    const int total = static_cast<int>(std::min<long long>(lines, INT_MAX));
+    const long long first = lines > count ? lines - count : 0;
     std::size_t at = 0;
-    while (at < screenText.size()) {
-        std::size_t end = screenText.find('\n', at);
-        end = end == std::string::npos ? screenText.size() : end + 1;
-        lines.push_back(screenText.substr(at, end - at));
-        at = end;
-    }
-    const int total = static_cast<int>(lines.size());
-    const int first = total > count ? total - count : 0;
-    for (int i = first; i < total; ++i)
-        out.text += lines[static_cast<std::size_t>(i)];
-    out.linesCopied = total - first;
+    for (long long i = 0; i < first; ++i)
+        at = screenText.find('\n', at) + 1;
+    out.text = screenText.substr(at);
+    out.linesCopied = static_cast<int>(lines - first);
     out.linesTotal = total;
     const std::size_t block = out.text.size() + 16;
     out.report = formatCText(

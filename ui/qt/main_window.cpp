@@ -98,6 +98,7 @@ MainWindow::MainWindow(Prompts* prompts, QWidget* parent) : QMainWindow(parent) 
     auto* commandBar = new QToolBar("Command line", this);
     commandBar->setObjectName("CommandLineBar");
     commandLine_ = new CommandLine(commandBar);
+    commandLine_->edit()->setAccessibleName("Command line");
     commandBar->addWidget(commandLine_);
     addToolBarBreak();
     addToolBar(Qt::TopToolBarArea, commandBar);
@@ -127,7 +128,10 @@ MainWindow::MainWindow(Prompts* prompts, QWidget* parent) : QMainWindow(parent) 
         if (!platform_->commandRunning()) view_->invalidateAndUpdate();
     });
     connect(QApplication::clipboard(), &QClipboard::dataChanged, this, [this] { updateActions(); });
-    setStatusLineHook([this](const std::string& text) { panes_[0]->setText(QString::fromStdString(text)); });
+    setStatusLineHook([this](const std::string& text) {
+        // What a stopped trace reached stays until the next command.
+        if (!platform_->progressStopped()) panes_[0]->setText(QString::fromStdString(text));
+    });
 
     setAcceptDrops(true);
     setWindowTitle(QString::fromStdString(::windowTitle(title_)));

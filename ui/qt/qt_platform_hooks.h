@@ -27,6 +27,8 @@ class QtPlatformHooks : public QObject, public platform::PlatformHooks {
     double progressReached() const { return reached_; }
     // A new command starts: a stop's report held on the status bar is released.
     void newCommandProgress();
+    // True while the status bar holds how far a stopped piece of work got.
+    bool progressStopped() const { return stopped_; }
 
     void messageBox(const std::string& title, const std::string& text,
                     platform::BoxIcon icon) override;

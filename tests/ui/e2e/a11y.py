@@ -22,13 +22,20 @@ import pyatspi
 SKIP = {pyatspi.ROLE_LIST, pyatspi.ROLE_LIST_ITEM}  # the long history list
 
 
-def program():
+def programs():
+    """Every meridyn on the bus (one that has ended may linger there for a while)."""
     for _ in range(150):
         desktop = pyatspi.Registry.getDesktop(0)
+        found = []
         for i in range(desktop.childCount):
-            a = desktop.getChildAtIndex(i)
-            if a is not None and (a.name or "").lower() == "meridyn":
-                return a
+            try:
+                a = desktop.getChildAtIndex(i)
+                if a is not None and (a.name or "").lower() == "meridyn":
+                    found.append(a)
+            except Exception:
+                continue
+        if found:
+            return found
         time.sleep(0.1)
     sys.exit("no meridyn on the accessibility bus")
 
@@ -54,11 +61,14 @@ def walk(a, depth=0):
 
 
 def windows(win_regex):
-    app = program()
-    for i in range(app.childCount):
-        w = app.getChildAtIndex(i)
-        if w is not None and showing(w) and re.search(win_regex, w.name or ""):
-            yield w
+    for app in programs():
+        try:
+            kids = [app.getChildAtIndex(i) for i in range(app.childCount)]
+        except Exception:
+            continue
+        for w in kids:
+            if w is not None and showing(w) and re.search(win_regex, w.name or ""):
+                yield w
 
 
 def find(role, name, win_regex=".", want_showing=True, tries=50):
@@ -74,8 +84,14 @@ def find(role, name, win_regex=".", want_showing=True, tries=50):
 
 
 def act(a):
-    action = a.queryAction()
-    action.doAction(0)
+    # An entry that opens a modal dialog answers only when the dialog closes: the action has
+    # started once the call went out, so a reply that does not come in time is no failure.
+    pyatspi.setTimeout(1500, -1)
+    try:
+        a.queryAction().doAction(0)
+    except Exception as e:
+        if "reply" not in str(e):
+            raise
 
 
 def main(argv):
@@ -104,19 +120,19 @@ def main(argv):
         return 0
     if cmd == "menu":
         parts = argv[2].split(">")
-        app = program()
         bar = next((a for w in windows(".") for a in walk(w)
                     if a.getRole() == pyatspi.ROLE_MENU_BAR), None)
         if bar is None:
             sys.exit("no menu bar")
         node = bar
         for part in parts:
-            nxt = None
-            for i in range(node.childCount):
-                c = node.getChildAtIndex(i)
-                if c is not None and (c.name or "").replace("&", "") == part:
-                    nxt = c
-                    break
+            # A menu entry's own entries sit in its popup menu.
+            kids = [node.getChildAtIndex(i) for i in range(node.childCount)]
+            if len(kids) == 1 and kids[0] is not None and \
+                    kids[0].getRole() == pyatspi.ROLE_POPUP_MENU:
+                kids = [kids[0].getChildAtIndex(i) for i in range(kids[0].childCount)]
+            nxt = next((c for c in kids if c is not None and
+                        (c.name or "").replace("&", "") == part), None)
             if nxt is None:
                 sys.exit("no menu entry %r under %r" % (part, node.name))
             node = nxt

@@ -44,7 +44,11 @@ dismiss() {
 # fonts): a session bus of the test's own with the AT-SPI bus on it, started before the program.
 # Skips with 77 when the tools are missing. stop_a11y ends both.
 start_a11y() {
-  command -v dbus-launch >/dev/null && python3 -c 'import pyatspi' 2>/dev/null ||
+  A11Y_PY=
+  for py in python3 /usr/bin/python3; do
+    "$py" -c 'import pyatspi' 2>/dev/null && { A11Y_PY=$py; break; }
+  done
+  command -v dbus-launch >/dev/null && [ -n "$A11Y_PY" ] ||
     { echo "SKIP: dbus-launch or python3-pyatspi is missing"; exit 77; }
   eval "$(dbus-launch --sh-syntax </dev/null 2>/dev/null)"
   A11Y_PIDS=${DBUS_SESSION_BUS_PID:-}
@@ -56,6 +60,6 @@ start_a11y() {
     fi
   done
   export QT_ACCESSIBILITY=1 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 NO_AT_BRIDGE=0
-  A11Y="python3 $(dirname "$0")/a11y.py"
+  A11Y="$A11Y_PY $(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/a11y.py"
 }
 stop_a11y() { [ -n "${A11Y_PIDS:-}" ] && kill $A11Y_PIDS 2>/dev/null; A11Y_PIDS=; }
