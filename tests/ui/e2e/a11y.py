@@ -11,7 +11,8 @@ usage: a11y.py COMMAND ARGS...
   enabled ROLE NAME [WIN] exits 0 when the widget is enabled, 1 when not
   texts WIN               the texts of the window's text fields, one a line, in tree order
   name ROLE REGEX [WIN]   the full name of the first widget whose name matches (a status pane)
-NAME is matched whole; REGEX and WIN are regular expressions (WIN: the window's name).
+NAME is matched whole, or as a regular expression after a '~'; REGEX and WIN are regular
+expressions (WIN: the window's name).
 """
 import re
 import sys
@@ -71,12 +72,16 @@ def windows(win_regex):
                 yield w
 
 
+def named(text, name):
+    return re.search(name[1:], text) if name.startswith("~") else text == name
+
+
 def find(role, name, win_regex=".", want_showing=True, tries=50):
     role_id = getattr(pyatspi, "ROLE_" + role.upper().replace(" ", "_"))
     for _ in range(tries):
         for w in windows(win_regex):
             for a in walk(w):
-                if a.getRole() == role_id and (a.name or "") == name and \
+                if a.getRole() == role_id and named(a.name or "", name) and \
                         (not want_showing or showing(a)):
                     return a
         time.sleep(0.1)
