@@ -582,4 +582,19 @@ TEST_F(ViewEntriesTest, FinishingAViewCommandRepeatsTheStoredTrace) {
     autoRetrace = 1;
     view->FinishViewCommand();
     EXPECT_EQ(testsupport::readFile(rays), first);
+
+    // A command that traced itself is not traced again by its finish (a /nosave trace keeps no
+    // rays), nor is one that Escape stopped; the next finish retraces again.
+    std::filesystem::remove(rays);
+    noteCommandStart(doc.get());
+    run("raytrace/cone/nosave lamp nx=3 ny=2 hfov=60 vfov=20");
+    view->FinishViewCommand();
+    EXPECT_EQ(testsupport::readFile(rays), "");
+    noteCommandStart(doc.get());
+    abortRequest = 1;
+    run("show/workbox");
+    view->FinishViewCommand();
+    EXPECT_EQ(testsupport::readFile(rays), "");
+    view->FinishViewCommand();
+    EXPECT_FALSE(testsupport::readFile(rays).empty());
 }
