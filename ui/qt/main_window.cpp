@@ -287,10 +287,7 @@ void MainWindow::refreshObjectTree() {
         if (viewObject != 0 || !shellState().selectedPartName.empty()) {
             viewObject = 0;
             shellState().selectedPartName.clear();
-            QelViewState& v = qelViewState();
-            v.sourcePreset = 0;
-            v.highlightObject = 0;
-            v.highlightSurface = 1;
+            qelViewState().highlightSurface = 1;
             shellState().treeSurfaceNumber = 1;
             if (shellState().refreshObjectProperties) shellState().refreshObjectProperties();
             scheduleUpdateActions();
@@ -305,6 +302,10 @@ void MainWindow::refreshObjectTree() {
         }
         tree_->FinishFill();
     }
+    // Nor do the arrow keys or the trace presets keep an object that is gone.
+    QelViewState& v = qelViewState();
+    if (v.highlightObject > 0 && !getObject(v.highlightObject - 1)) v.highlightObject = 0;
+    if (v.sourcePreset && (v.sourceObject < 1 || !getObject(v.sourceObject - 1))) v.sourcePreset = 0;
     if (viewType == kViewIntensity) {
         // The intensity view follows the selection to an object with geometry.
         if (!getObject(viewObject - 1)) viewObjectArg(0, 0.0);
