@@ -4,6 +4,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "command/interpreter/aliases.h"
 #include "command/interpreter/parsed_command.h"
 #include "command/interpreter/reader.h"
 #include "engine/build/object_definitions.h"
@@ -104,9 +105,18 @@ int CPart::Define() {
     if (!geometry || geometry->number <= 0) return 0;
 
     const int previousCurrent = lastDefinedObject;
+    // A name on the define line becomes an alias of the new object's slot, which the old
+    // object's slot takes over below: the name would stand for a freed slot.
+    const std::string lineName = aliasState().pendingAliasName;
     const int number = defineObject(modifierWords[index]);
     ObjectRecord* fresh = number > 0 ? getObject(number - 1) : nullptr;
     if (!fresh) return 0;
+    if (AliasRecord* a = lineName.empty() ? nullptr : aliasFindByName(lineName.c_str());
+        a && std::to_string(number) == a->text) {
+        outText(outputChannel, "Alias %s removed: the redefined object keeps its name %s.\n",
+                a->name, name.c_str());
+        aliasRemove(a);
+    }
     ObjectRecord* old = geometry;
 
     const SurfaceRecord* from = old->firstSurface;

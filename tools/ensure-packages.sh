@@ -3,7 +3,7 @@
 # decimal comma for the tests that check numbers under any locale (only when run as root).
 set -euo pipefail
 packages=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev libpng-dev clang libclang-rt-14-dev
-          qt6-base-dev xvfb xauth xdotool locales)
+          qt6-base-dev xvfb xauth xdotool dbus-x11 at-spi2-core python3-pyatspi locales)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

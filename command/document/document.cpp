@@ -62,6 +62,7 @@ void CQelDoc::runExecute(bool markModified, bool redraw, bool reloadHistory) {
     if (redraw) hooks_->redrawIfAutoRedraw();
     if (reloadHistory) hooks_->reloadHistory();
     if (abortRequest) {
+        ++abortedRuns_;
         hooks_->addHistoryLine("Operation aborted via escape.");
         abortRequest = 0;
     }

@@ -113,6 +113,9 @@ class CQelDoc {
     // True when the last execute operation met a stop word typed at its own level (not inside
     // a macro it started).
     bool StopWordTyped() const { return stopWordTyped_; }
+    // How many execute operations Escape (or an abort request) has stopped: the user interface
+    // compares it across a command to leave the command's follow-up work undone.
+    long AbortedRuns() const { return abortedRuns_; }
     // The text of the last energy command (for repeating it).
     const std::string& LastEnergyCommand() const { return lastEnergyCommand_; }
     // The macro pause flag: the pause command sets it while its dialog shows; set from the user
@@ -131,6 +134,7 @@ class CQelDoc {
     DocumentHooks* hooks_ = &defaultHooks_;
     bool modified_ = false;
     bool stopWordTyped_ = false;
+    long abortedRuns_ = 0;
     bool paused_ = false;
     int runDepth_ = 0; // nested command loops
     std::string lastEnergyCommand_;

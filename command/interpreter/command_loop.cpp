@@ -65,11 +65,16 @@ int CQelDoc::RunCommandLoop() {
     ++runDepth_;
     do {
         int readError = 0;
-        readCommandLine(&readError);
+        // A macro's line is logged as it is read. When the macros are to end before it (Escape,
+        // an abort request), it is not read at all: the log holds only lines that ran.
+        const bool macroLineNext = macroTop > base && r.lineConsumed && !r.commandPending;
+        const bool escapeFirst = macroLineNext && escapePressed();
+        const bool endMacros = escapeFirst || (macroLineNext && abortRequest);
+        if (!endMacros) readCommandLine(&readError);
         // A macro paused from the user interface waits here, before its next command.
-        if (paused_ && macroTop > 0) hooks_->waitWhilePaused();
+        if (!endMacros && paused_ && macroTop > 0) hooks_->waitWhilePaused();
         // The "end" made at the end of the input is no stop word of the text.
-        bool madeAtEnd = r.inputExhausted != 0;
+        bool madeAtEnd = !endMacros && r.inputExhausted != 0;
         if (readError) {
             if (macroTop > base) {
                 reportMacroReadError();
@@ -80,7 +85,8 @@ int CQelDoc::RunCommandLoop() {
                 r.inputAtEnd = 1;
             }
         }
-        if (escapePressed()) {
+        // Escape is asked once a command: before a macro line, else after the read.
+        if (escapeFirst || (!macroLineNext && escapePressed())) {
             setParsedCommandText("macro /exit /all");
             abortRequest = 2;
         } else if (abortRequest) {

@@ -284,6 +284,11 @@ TEST_F(RedefinitionTest, MoreSurfacesAndARevivedLowerSlot) {
     // The slot can be had again.
     run("define/rod next");
     EXPECT_EQ(part("next").geometry->number, 1);
+    // A name on the redefining line names no freed slot afterwards: the object keeps its own.
+    ASSERT_EQ(redefine("stick", "define/rod renamed"), 1);
+    EXPECT_EQ(aliasFindByName("renamed"), nullptr);
+    EXPECT_EQ(part("stick").geometry->number, 3);
+    EXPECT_EQ(objectCount, 3);
 }
 
 TEST_F(RedefinitionTest, RefusalsChangeNothing) {

@@ -50,7 +50,8 @@ std::optional<std::string> composeCommandDialog(int mode, const std::string& pat
     if (context.verifyTrace) seam.infoBox("start to fill parambox");
     // 3. A define path asks for the new object's name first.
     std::string name;
-    if (isDefinePath(path)) {
+    const bool redefining = context.redefining && isDefinePath(path);
+    if (isDefinePath(path) && !redefining) {
         std::string refusal;
         for (;;) {
             auto answer = seam.askObjectName(refusal);
@@ -101,10 +102,10 @@ std::optional<std::string> composeCommandDialog(int mode, const std::string& pat
     for (int i = 0; i < request.count; ++i)
         request.names[i] = defineParams.paramNames[i];
     request.title = path;
-    request.objectName = name;
+    request.objectName = redefining ? context.viewObjectLabel : name;
     if (context.verifyTrace) seam.infoBox("ready to do modal");
-    // 7. The parameter dialog, except for a define path.
-    if (!isDefinePath(path)) {
+    // 7. The parameter dialog, except for a define path (unless it redefines an object).
+    if (!isDefinePath(path) || redefining) {
         std::string refusal;
         for (;;) {
             if (!seam.askParameters(request, refusal)) {
@@ -112,9 +113,13 @@ std::optional<std::string> composeCommandDialog(int mode, const std::string& pat
                 return std::nullopt;
             }
             refusal = parameterRefusal(request);
+            if (refusal.empty() && redefining && request.objectName != context.viewObjectLabel)
+                refusal = "The object keeps its name " + context.viewObjectLabel +
+                          "; rename it in the ObjectBox.";
             if (refusal.empty()) break;
         }
-        name = request.objectName;
+        // A redefinition is named by the object it replaces, not by the define line.
+        name = redefining ? std::string() : request.objectName;
     }
     int count = request.count;
     auto values = request.values;

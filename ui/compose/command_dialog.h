@@ -49,6 +49,9 @@ struct CommandDialogContext {
     std::string dataOutputFile;
     // Clears the part list's redefinition mark (a Metamorph that is not followed by a define).
     std::function<void()> clearRedefinitionMark;
+    // The selected object's definition is edited (a define path after Metamorph): the parameter
+    // dialog shows its stored values under its own name, and the define keeps that name.
+    bool redefining = false;
 };
 
 // Steps 1-12 of the dialog: the command text to run, or nullopt when nothing is to run. Every

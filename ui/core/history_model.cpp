@@ -28,6 +28,16 @@ void HistoryModel::reset() {
     openPiece_ = false;
 }
 
+void HistoryModel::addPiece(std::string piece) {
+    pieces_.push_back(std::move(piece));
+    ++total_;
+    // Older pieces than the list can hold are never shown again.
+    if (static_cast<long>(pieces_.size()) > kHistoryMostPieces) {
+        pieces_.pop_front();
+        ++base_;
+    }
+}
+
 bool HistoryModel::readFrom(std::FILE* f, std::uint64_t device, std::uint64_t inode) {
     struct stat st {};
     if (fstat(fileno(f), &st) != 0) return false;
@@ -42,41 +52,49 @@ bool HistoryModel::readFrom(std::FILE* f, std::uint64_t device, std::uint64_t in
         --total_;
         openPiece_ = false;
     }
+    // A gain larger than the list can show: only its tail is read, from its first whole line.
+    bool skipping = false;
+    if (st.st_size - offset_ > kHistoryTailBytes) {
+        offset_ = st.st_size - kHistoryTailBytes;
+        pieces_.clear();
+        ++total_; // the text passed over
+        base_ = total_;
+        skipping = true;
+    }
     if (std::fseek(f, static_cast<long>(offset_), SEEK_SET) != 0) return false;
-    // What the file gained, read in blocks and split in memory.
-    std::string data;
+    // The gain in blocks, split as it comes: a piece ends after a newline (dropped) or after
+    // 127 characters; a newline right after a full piece makes an empty piece.
+    std::string piece;
+    bool justFilled = false;
+    std::int64_t at = offset_;
     char block[1 << 16];
     std::size_t got;
-    while ((got = std::fread(block, 1, sizeof block, f)) > 0)
-        data.append(block, got);
-    const std::int64_t origin = offset_;
-    const std::size_t n = data.size();
-    std::size_t i = 0, start = 0;
-    auto finish = [&](std::size_t length) {
-        pieces_.emplace_back(data, start, length);
-        ++total_;
-    };
-    while (i < n) {
-        if (data[i] == '\n') {
-            finish(i - start);
-            start = ++i;
-            offset_ = origin + static_cast<std::int64_t>(i);
-            continue;
-        }
-        if (++i - start < kHistoryPieceChars) continue;
-        // A full piece ends here; a newline right after it starts an empty piece.
-        finish(kHistoryPieceChars);
-        start = i;
-        offset_ = origin + static_cast<std::int64_t>(i);
-        if (i < n && data[i] == '\n') {
-            pieces_.emplace_back();
-            ++total_;
-            start = ++i;
-            offset_ = origin + static_cast<std::int64_t>(i);
+    while ((got = std::fread(block, 1, sizeof block, f)) > 0) {
+        for (std::size_t i = 0; i < got; ++i, ++at) {
+            const char c = block[i];
+            if (skipping) {
+                skipping = c != '\n';
+                offset_ = at + 1;
+                continue;
+            }
+            if (c == '\n') {
+                addPiece(justFilled ? std::string() : std::move(piece));
+                piece.clear();
+                justFilled = false;
+                offset_ = at + 1;
+                continue;
+            }
+            justFilled = false;
+            piece += c;
+            if (piece.size() < kHistoryPieceChars) continue;
+            addPiece(std::move(piece));
+            piece.clear();
+            justFilled = true;
+            offset_ = at + 1;
         }
     }
-    if (start < n) {
-        finish(n - start);
+    if (!piece.empty()) {
+        addPiece(std::move(piece));
         openPiece_ = true;
     }
     return true;

@@ -1,7 +1,8 @@
 // The history list of the command bar: the last lines of the screen text, read back from
 // screen.out in the pieces the list shows. Reading is incremental: a reload reads only what the
 // file gained since the last one (an unfinished last line is read again), yet yields exactly the
-// list a full re-read gives.
+// list a full re-read gives, as long as the gain fits the tail a reload reads; of a larger gain
+// the text before the tail counts as one piece that is never shown.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +16,12 @@
 inline constexpr int kHistoryKeptLines = 200;
 // Longest piece of a line; a longer line yields several entries.
 inline constexpr std::size_t kHistoryPieceChars = 127;
+// Most pieces the list holds: of a longer report only the last ones are shown.
+inline constexpr long kHistoryMostPieces = 5000;
+// Of what the file gained beyond this many bytes, only the tail is read (seek from the end): the
+// memory a reload takes does not grow with the size of a report.
+inline constexpr std::int64_t kHistoryTailBytes =
+    kHistoryMostPieces * static_cast<std::int64_t>(kHistoryPieceChars + 1);
 
 // Splits screen text into list pieces: each ends after a newline (which is dropped) or after
 // 127 characters. A line of exactly 127 characters is followed by an empty piece.
@@ -39,6 +46,7 @@ class HistoryModel {
 
   private:
     bool readFrom(std::FILE* f, std::uint64_t device, std::uint64_t inode);
+    void addPiece(std::string piece);
 
     std::vector<std::string> entries_;
     std::deque<std::string> pieces_; // pieces_[0] is piece number base_ of the file

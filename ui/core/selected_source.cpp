@@ -36,3 +36,11 @@ bool recallSelectedSourceTrace() {
     v.sourceAngles[1] = v.sourceSizes[1] = t.vertical;
     return true;
 }
+
+int traceSourceObject() {
+    if (isPlacedLightSource(viewObject)) return viewObject;
+    if (isPlacedLightSource(currentLightSource)) return currentLightSource;
+    for (int n = 1; n <= highestObjectIndex + 1; ++n)
+        if (isPlacedLightSource(n)) return n;
+    return 0;
+}

@@ -5,3 +5,7 @@
 
 // True when the selected object (viewObject) is a light-source part with a kept trace.
 bool recallSelectedSourceTrace();
+
+// The light source a trace entry offers: the selection when it is a placed light source, else
+// the current light source, else the first placed one; 0 when the model has none.
+int traceSourceObject();

@@ -24,8 +24,10 @@
 #include "display/views/segment_3d.h"
 #include "display/views/view_modes.h"
 #include "engine/files/ray_dump.h"
+#include "engine/files/ray_files.h"
 #include "engine/model/current_objects.h"
 #include "engine/model/object_table.h"
+#include "platform/platform_hooks.h"
 #include "ui/core/dib.h"
 #include "ui/core/object_pick.h"
 #include "ui/core/selected_radiometer.h"
@@ -144,13 +146,40 @@ void repeatStoredTrace(CQelDoc* doc) {
 
 } // namespace
 
+void noteCommandStart(const CQelDoc* doc) {
+    QelViewState& v = qelViewState();
+    v.traceStamp = rayFileState().outputGeneration;
+    v.abortStamp = doc ? doc->AbortedRuns() : 0;
+}
+
+void CQelView::retrace() {
+    CQelDoc* doc = ui_.document();
+    if (!doc) return;
+    ui_.runAsCommand([doc] {
+        platform::beginWaitCursor();
+        repeatStoredTrace(doc);
+        platform::endWaitCursor();
+    });
+    if (abortRequest) {
+        doc->hooks().addHistoryLine("Operation aborted via escape.");
+        abortRequest = 0;
+    }
+}
+
 void CQelView::RepeatLastTrace() {
-    repeatStoredTrace(ui_.document());
+    retrace();
     if (viewType == kViewIntensity) OnIntensityView();
 }
 
 void CQelView::FinishViewCommand() {
-    if (autoRetrace) repeatStoredTrace(ui_.document());
+    // A command that traced left the rays of the model already; one that Escape stopped wants
+    // nothing more done. Either way the next finish starts afresh.
+    CQelDoc* doc = ui_.document();
+    QelViewState& v = qelViewState();
+    const bool traced = rayFileState().outputGeneration != v.traceStamp;
+    const bool stopped = doc && doc->AbortedRuns() != v.abortStamp;
+    if (autoRetrace && !traced && !stopped) retrace();
+    noteCommandStart(doc);
     if (viewType == kViewIntensity) OnIntensityView();
     RedrawIfAutoRedraw();
 }

@@ -26,6 +26,9 @@ class ViewUi {
     virtual void runCommandLoop() = 0;
     // True while a command runs (no handler starts anything then).
     virtual bool commandRunning() const = 0;
+    // Runs work that may trace (the automatic retrace, the retrace entries) as a command runs:
+    // input guarded, Escape polled, progress shown.
+    virtual void runAsCommand(const std::function<void()>& work) { work(); }
     virtual void updateAllViews() = 0;
     virtual void refreshObjectTree() = 0;
     virtual int clientWidth() const = 0;
@@ -82,7 +85,8 @@ class CQelView {
     // The parameter dialogs of a command path (through the seam).
     void RunCommandDialog(int mode, const std::string& path);
     void RedrawIfAutoRedraw();
-    // Retrace when AutoRetrace is on, the intensity image again in view type 7, redraw.
+    // Retrace when AutoRetrace is on, the intensity image again in view type 7, redraw. No
+    // retrace follows a command that Escape stopped or one that traced itself.
     void FinishViewCommand();
     // The last trace again (the retrace entry and Options > UpdateAll).
     void RepeatLastTrace();
@@ -123,9 +127,14 @@ class CQelView {
 
   private:
     void runText(const std::string& text, bool direct);
+    // The stored trace again, inside the command bracket, its Escape reported.
+    void retrace();
 
     ViewUi& ui_;
 };
+
+// A command of the window starts: FinishViewCommand later asks whether it traced or was stopped.
+void noteCommandStart(const CQelDoc* doc);
 
 // The view of the window (null when none); the progress hook and the seams reach it here.
 inline CQelView* theView = nullptr;

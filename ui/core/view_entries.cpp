@@ -18,6 +18,7 @@
 #include "display/views/view_modes.h"
 #include "engine/files/ray_files.h"
 #include "engine/model/current_objects.h"
+#include "engine/model/model_version.h"
 #include "engine/model/object_table.h"
 #include "parts/part_list.h"
 #include "parts/templates/define_params.h"
@@ -26,6 +27,7 @@
 #include "ui/core/selected_radiometer.h"
 #include "ui/core/shell_state.h"
 #include "ui/core/view_controller.h"
+#include "ui/core/selected_source.h"
 #include "ui/core/view_state.h"
 
 namespace {
@@ -288,13 +290,27 @@ std::vector<ViewEntry> viewEntries(CQelView& view) {
     dialogs("&Window>SunPosition>", 0,
             {{"Relative...", "set/sun/relative"}, {"Absolute...", "set/sun/absolute"}});
 
-    // Trace entries: the light source is the selected object when that is a light source (never
-    // a selected detector or lens); the stored trace settings of that source preset the template
+    // Trace entries: the light source (never a selected detector or lens) becomes the selection
+    // and the current light source; the stored trace settings of that source preset the template
     // values; the path says whether the rays are kept.
     enum Preset { kCollimated, kCone, kCosLamp };
     auto trace = [v, &st](std::string nosave, std::string yessave, Preset preset) {
         return [v, &st, nosave, yessave, preset] {
-            if (isPlacedLightSource(viewObject)) currentLightSource = viewObject;
+            const std::string path = saveRays ? yessave : nosave;
+            const int source = traceSourceObject();
+            if (source < 1) {
+                // No light source: the dialog says there is no object, the selection stays.
+                const int selected = viewObject;
+                viewObject = 0;
+                v->RunCommandDialog(-1, path);
+                viewObject = selected;
+                return;
+            }
+            currentLightSource = source;
+            if (viewObject != source) {
+                viewObject = source;
+                if (CQelDoc* doc = v->ui().document()) doc->hooks().selectViewObjectItem();
+            }
             if (st.sourcePreset && st.sourceObject == currentLightSource) {
                 CDefineParams& p = defineParams;
                 p.SetParam(0, currentLightSource);
@@ -314,7 +330,7 @@ std::vector<ViewEntry> viewEntries(CQelView& view) {
                     break;
                 }
             }
-            v->RunCommandDialog(-1, saveRays ? yessave : nosave);
+            v->RunCommandDialog(-1, path);
         };
     };
     toolbar("Traces a collimated  (parallel)  bundle of rays from the lightsource.",
@@ -452,8 +468,13 @@ std::vector<ViewEntry> viewEntries(CQelView& view) {
         std::string path;
         // A polygon net (-1) has no definition to change.
         if (!metamorph || metamorph(path) != 1) return;
+        // The dialog shows the stored values; OK redefines the object in place, and its sheet
+        // opens as after a define. Cancel changes nothing.
+        const auto before = modelVersion();
         v->RunCommandDialog(1, path);
+        const bool redefined = modelVersion() != before && errorOccurred == 0;
         v->FinishViewCommand();
+        if (redefined && shellState().showPropertyFrame) shellState().showPropertyFrame();
     }, when([](const ViewSnapshot& s) { return s.viewObjectDefinable; }));
 
     // Toggles and view settings.

@@ -57,6 +57,11 @@ struct QelViewState {
 
     // The last progress text shown (it is drawn again only when it changes).
     std::string progressText;
+
+    // Taken when a command starts: the ray-output openings and the document's stopped runs, so
+    // that its finish knows whether it traced or was stopped.
+    long traceStamp = 0;
+    long abortStamp = 0;
 };
 
 QelViewState& qelViewState();

@@ -1,6 +1,8 @@
 #include "ui/props/document_menu.h"
 
+#include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -183,33 +185,70 @@ std::optional<std::string> runMacroCommandText(const std::string& path) {
     return text;
 }
 
-bool macroBeginsWithClear(const std::string& path) {
-    // A regular file only, opened without waiting: a FIFO or a device must not hold the menu up.
-    std::string head;
-    if (std::FILE* f = platform::openRegularForRead(path)) {
-        char buffer[4096];
-        const std::size_t got = std::fread(buffer, 1, sizeof buffer, f);
-        head.assign(buffer, got);
-        std::fclose(f);
-    }
-    std::istringstream lines(head);
-    for (std::string line; std::getline(lines, line);) {
-        std::size_t at = line.find_first_not_of(" \t\r");
-        if (at == std::string::npos || line[at] == '#') continue;
+namespace {
+
+// True when `word` (lower case) is the reader's unique abbreviation of the clear command.
+bool isClearWord(const std::string& word) {
+    int matches = 0;
+    const char* match = nullptr;
+    for (int i = 0; i < kCommandKeywordCount; ++i)
+        if (!word.empty() && std::strncmp(commandKeywords[i], word.c_str(), word.size()) == 0) {
+            ++matches;
+            match = commandKeywords[i];
+        }
+    return matches == 1 && std::strcmp(match, "clear") == 0;
+}
+
+// True when one of the commands of a macro line is clear: commands are split at ';' outside
+// quoted strings; '&' ends what the line holds, and a '#' line is a comment.
+bool lineClears(const std::string& line) {
+    const std::size_t n = line.size();
+    std::size_t i = 0;
+    while (i < n) {
+        while (i < n && std::strchr(" \t\r", line[i]) && line[i] != '\0')
+            ++i;
+        if (i >= n || line[i] == '#' || line[i] == '&') return false;
         std::string word;
-        for (; at < line.size() && !std::strchr(" \t\r/;&", line[at]); ++at)
-            word += static_cast<char>(std::tolower(static_cast<unsigned char>(line[at])));
-        // The keyword as the reader matches it: a unique abbreviation.
-        int matches = 0;
-        const char* match = nullptr;
-        for (int i = 0; i < kCommandKeywordCount; ++i)
-            if (!word.empty() && std::strncmp(commandKeywords[i], word.c_str(), word.size()) == 0) {
-                ++matches;
-                match = commandKeywords[i];
+        for (; i < n && line[i] != '\0' && !std::strchr(" \t\r/;&\"", line[i]); ++i)
+            word += static_cast<char>(std::tolower(static_cast<unsigned char>(line[i])));
+        if (isClearWord(word)) return true;
+        // On to the next command of the line.
+        bool quoted = false;
+        for (; i < n; ++i) {
+            if (line[i] == '"') {
+                quoted = !quoted;
+            } else if (!quoted && line[i] == '&') {
+                return false;
+            } else if (!quoted && line[i] == ';') {
+                ++i;
+                break;
             }
-        return matches == 1 && std::strcmp(match, "clear") == 0;
+        }
     }
     return false;
+}
+
+} // namespace
+
+bool macroClearsModel(const std::string& path) {
+    // A regular file only, opened without waiting: a FIFO or a device must not hold the menu up.
+    std::FILE* f = platform::openRegularForRead(path);
+    if (!f) return false;
+    // A line at a time, as much of it as the reader keeps: a macro of any size costs no memory.
+    bool clears = false;
+    std::string line;
+    int c;
+    while (!clears && (c = std::getc(f)) != EOF) {
+        if (c == '\n') {
+            clears = lineClears(line);
+            line.clear();
+        } else if (line.size() < static_cast<std::size_t>(kLineStored)) {
+            line += static_cast<char>(c);
+        }
+    }
+    if (!clears) clears = lineClears(line);
+    std::fclose(f);
+    return clears;
 }
 
 std::optional<std::vector<std::string>> placementToolTexts(const PlacementToolValues& v) {
@@ -233,24 +272,51 @@ CopiedText copyLastScreenLines(const std::string& screenText, int count) {
         out.note = count == 0 ? "Copying last 100 lines." : "Copying last 100 lines...";
         count = 100;
     }
-    std::vector<std::string> lines;
+    // Counted, not split: a text of millions of short lines costs no more than itself.
+    const long long newlines = std::count(screenText.begin(), screenText.end(), '\n');
+    const bool open = !screenText.empty() && screenText.back() != '\n';
+    const long long lines = newlines + (open ? 1 : 0);
+    const int total = static_cast<int>(std::min<long long>(lines, INT_MAX));
+    const long long first = lines > count ? lines - count : 0;
     std::size_t at = 0;
-    while (at < screenText.size()) {
-        std::size_t end = screenText.find('\n', at);
-        end = end == std::string::npos ? screenText.size() : end + 1;
-        lines.push_back(screenText.substr(at, end - at));
-        at = end;
-    }
-    const int total = static_cast<int>(lines.size());
-    const int first = total > count ? total - count : 0;
-    for (int i = first; i < total; ++i)
-        out.text += lines[static_cast<std::size_t>(i)];
-    out.linesCopied = total - first;
+    for (long long i = 0; i < first; ++i)
+        at = screenText.find('\n', at) + 1;
+    out.text = screenText.substr(at);
+    out.linesCopied = static_cast<int>(lines - first);
+    out.linesTotal = total;
     const std::size_t block = out.text.size() + 16;
     out.report = formatCText(
         "%d (%d) lines in output, %d total. Stored %d chars in %d sized buffer.", count,
         out.linesCopied, total, static_cast<int>(out.text.size()), static_cast<int>(block));
     return out;
+}
+
+std::string screenTextTail(const std::string& path, long long most, long long& leftOut) {
+    leftOut = 0;
+    std::FILE* f = platform::openRegularForRead(path);
+    if (!f) return {};
+    std::string text;
+    if (std::fseek(f, 0, SEEK_END) == 0) {
+        const long long size = std::ftell(f);
+        long long from = size > most ? size - most : 0;
+        if (from > 0 && std::fseek(f, static_cast<long>(from), SEEK_SET) == 0) {
+            // From the first whole line of the tail.
+            int c;
+            while ((c = std::getc(f)) != EOF && c != '\n')
+                ++from;
+            ++from;
+        } else {
+            std::fseek(f, 0, SEEK_SET);
+            from = 0;
+        }
+        leftOut = from;
+        char block[1 << 16];
+        std::size_t got;
+        while ((got = std::fread(block, 1, sizeof block, f)) > 0)
+            text.append(block, got);
+    }
+    std::fclose(f);
+    return text;
 }
 
 std::vector<std::string> editorCommandLine(const std::string& path, const char* visual,

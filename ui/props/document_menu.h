@@ -60,10 +60,10 @@ void resetDocumentMenuState();
 // whole (empty, a '|' or a control character, or a line longer than the reader takes).
 std::optional<std::string> runMacroCommandText(const std::string& path);
 
-// Whether the macro at `path` begins by clearing the model, as a saved history does: its first
-// command, past blank and comment lines, is clear. Only a regular file is read, and only its
-// first lines; anything else is taken as not clearing.
-bool macroBeginsWithClear(const std::string& path);
+// Whether the macro at `path` clears the model: one of its commands, wherever it stands (a
+// saved history has its settings block first), is clear. Only a regular file is read, a line
+// at a time; anything else is taken as not clearing.
+bool macroClearsModel(const std::string& path);
 
 // The placement tool's OK: the lines a placement writes to the log, run as commands so the log
 // replays the move exactly: "# > adjust placement", "remove NAME" when placed, then
@@ -79,8 +79,14 @@ struct CopiedText {
     std::string note;
     std::string report;
     int linesCopied = 0;
+    int linesTotal = 0; // lines in the text given
 };
 CopiedText copyLastScreenLines(const std::string& screenText, int count);
+// Most bytes of the screen text Edit > CopyText reads: the tail of a larger report.
+inline constexpr long long kCopyTextMostBytes = 4LL << 20;
+// The last `most` bytes of the file at `path` from their first whole line, or the whole file
+// when it is not longer; `leftOut` gets the number of bytes before them.
+std::string screenTextTail(const std::string& path, long long most, long long& leftOut);
 
 // The editor's program and arguments for a file: $VISUAL, else $EDITOR (their words, then the
 // path), else xdg-open and the path. Started without a shell.

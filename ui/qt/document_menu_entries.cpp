@@ -20,6 +20,7 @@
 #include "command/messages/messages.h"
 #include "command/saving/model_saving.h"
 #include "command/settings/settings.h"
+#include "command/text/number_text.h"
 #include "display/analysis/film_plane_analysis.h"
 #include "display/plot/plot_files.h"
 #include "engine/files/ray_dump.h"
@@ -33,6 +34,7 @@
 #include "ui/core/shell_state.h"
 #include "ui/core/view_state.h"
 #include "ui/qt/main_window.h"
+#include "ui/qt/qel_view.h"
 #include "ui/qt/view_widget.h"
 
 namespace {
@@ -113,17 +115,20 @@ void saveHistory(MainWindow& w) {
 }
 
 void copyText(MainWindow& w) {
-    const std::string screen = [] {
-        flushOutputFiles();
-        std::ifstream in(messageState().screenOutPath, std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
-    }();
+    // A tail of bounded size: a report of any length costs the window no more memory.
+    flushOutputFiles();
+    long long leftOut = 0;
+    const std::string screen =
+        screenTextTail(messageState().screenOutPath, kCopyTextMostBytes, leftOut);
     const CopiedText c = copyLastScreenLines(screen, w.historyModel().linesAdded());
     if (!c.note.empty()) box(w, c.note);
     QGuiApplication::clipboard()->setText(QString::fromStdString(c.text));
     w.addHistoryLine(c.report);
+    // Lines were asked for from before the tail: say what was left out.
+    if (leftOut > 0 && c.linesCopied == c.linesTotal)
+        w.addHistoryLine(formatCText("Copied the last %lld bytes of output; the %lld bytes before "
+                                     "them were left out.",
+                                     static_cast<long long>(screen.size()), leftOut));
 }
 
 // The placement tool: the current object's placement in the dialog; OK runs the lines a
@@ -145,8 +150,8 @@ void placementTool(MainWindow& w) {
             if (const auto texts = placementToolTexts(*edited)) {
                 for (const std::string& t : *texts)
                     w.ExecuteCommandText(t);
-                if (autoRetrace && shellState().repeatLastTrace)
-                    shellState().repeatLastTrace(w.document());
+                // The moved object's rays, traced as a command is: visible and stoppable.
+                if (autoRetrace && w.qelView()) w.qelView()->core().RepeatLastTrace();
             } else {
                 box(w, "The placement holds a value that is not a number; nothing was moved.");
             }
@@ -181,17 +186,18 @@ void appendDocumentEntries(MainWindow& w, std::vector<ShellEntry>& entries) {
     auto add = [&](const std::string& path, std::function<void()> handler, int id = 0) {
         entries.push_back({id, path, "", std::move(handler), idle, {}});
     };
+    // A macro that clears the model, wherever its clear stands (a saved history has its
+    // settings first), drops the unsaved work: the run asks about it as New and Open do.
     add("&File>RunMacro...", [win, &last] {
         const auto path = win->prompts().chooseOpenFile("RunMacro", kMacroFilter);
         if (!path) return;
         last = *path;
+        if (macroClearsModel(*path) && !win->SaveModified()) return;
         runMacro(*win, *path);
     });
     add("&File>SaveHistory(Macr&o)...", [win] { saveHistory(*win); });
-    // Both drop the model when the macro clears it first (a saved history does): they ask
-    // about unsaved work as New and Open do.
     add("&File>ReRunLastMacro", [win, &last] {
-        if (last.empty() || (macroBeginsWithClear(last) && !win->SaveModified())) return;
+        if (last.empty() || (macroClearsModel(last) && !win->SaveModified())) return;
         runMacro(*win, last);
     }, 32931);
     add("&File>ClearReRunMacro", [win, &last] {

@@ -39,6 +39,7 @@
 #include "ui/core/shell_state.h"
 #include "ui/core/shell_text.h"
 #include "ui/core/view_controller.h"
+#include "ui/core/view_state.h"
 #include "ui/qt/command_line.h"
 #include "ui/qt/dib_image.h"
 #include "ui/qt/object_tree.h"
@@ -97,6 +98,7 @@ MainWindow::MainWindow(Prompts* prompts, QWidget* parent) : QMainWindow(parent) 
     auto* commandBar = new QToolBar("Command line", this);
     commandBar->setObjectName("CommandLineBar");
     commandLine_ = new CommandLine(commandBar);
+    commandLine_->edit()->setAccessibleName("Command line");
     commandBar->addWidget(commandLine_);
     addToolBarBreak();
     addToolBar(Qt::TopToolBarArea, commandBar);
@@ -126,7 +128,10 @@ MainWindow::MainWindow(Prompts* prompts, QWidget* parent) : QMainWindow(parent) 
         if (!platform_->commandRunning()) view_->invalidateAndUpdate();
     });
     connect(QApplication::clipboard(), &QClipboard::dataChanged, this, [this] { updateActions(); });
-    setStatusLineHook([this](const std::string& text) { panes_[0]->setText(QString::fromStdString(text)); });
+    setStatusLineHook([this](const std::string& text) {
+        // What a stopped trace reached stays until the next command.
+        if (!platform_->progressStopped()) panes_[0]->setText(QString::fromStdString(text));
+    });
 
     setAcceptDrops(true);
     setWindowTitle(QString::fromStdString(::windowTitle(title_)));
@@ -164,6 +169,10 @@ void MainWindow::focusCommandLine() {
 }
 
 void MainWindow::guarded(const std::function<void()>& run) {
+    if (!platform_->commandRunning()) {
+        noteCommandStart(doc_.get());
+        platform_->newCommandProgress();
+    }
     platform_->beginCommand();
     updateActions();
     run();
@@ -273,6 +282,16 @@ void MainWindow::redrawIfAutoRedraw() {
 void MainWindow::refreshObjectTree() {
     if (objectCount < 1) {
         tree_->ResetTree();
+        // An empty model (File > New, the last delete) leaves nothing selected: no dialog, key
+        // or page may reach a freed object.
+        if (viewObject != 0 || !shellState().selectedPartName.empty()) {
+            viewObject = 0;
+            shellState().selectedPartName.clear();
+            qelViewState().highlightSurface = 1;
+            shellState().treeSurfaceNumber = 1;
+            if (shellState().refreshObjectProperties) shellState().refreshObjectProperties();
+            scheduleUpdateActions();
+        }
     } else {
         tree_->BeginFill();
         for (int i = 0; i <= highestObjectIndex && i < kMaxObjects; ++i) {
@@ -283,6 +302,10 @@ void MainWindow::refreshObjectTree() {
         }
         tree_->FinishFill();
     }
+    // Nor do the arrow keys or the trace presets keep an object that is gone.
+    QelViewState& v = qelViewState();
+    if (v.highlightObject > 0 && !getObject(v.highlightObject - 1)) v.highlightObject = 0;
+    if (v.sourcePreset && (v.sourceObject < 1 || !getObject(v.sourceObject - 1))) v.sourcePreset = 0;
     if (viewType == kViewIntensity) {
         // The intensity view follows the selection to an object with geometry.
         if (!getObject(viewObject - 1)) viewObjectArg(0, 0.0);
@@ -379,6 +402,9 @@ void MainWindow::waitWhilePaused() {
 void MainWindow::onTreeSelected(const std::string& label, int surface) {
     shellState().treeSurfaceNumber = surface;
     viewObject = objectNumberOfLabel(label);
+    // The arrow keys of Normal mode go on from what the tree chose.
+    qelViewState().highlightObject = viewObject;
+    qelViewState().highlightSurface = surface < 1 ? 1 : surface;
     setSurfaceHighlight(viewObject, surface, highlightState().surfaceColour);
     SelectCurrentObject();
     if (shellState().refreshObjectProperties) shellState().refreshObjectProperties();

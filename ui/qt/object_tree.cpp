@@ -56,6 +56,8 @@ void ObjectTree::ResetTree() {
     suffixed_ = 0;
     lastAdded_ = nullptr;
     selectedItem_ = selectedSurfaceItem_ = nullptr;
+    selectedLabel_.clear();
+    selectedSurface_ = 1;
     root_ = new QTreeWidgetItem(this, QStringList(kTreeRootText));
     root_->setIcon(0, picture(kRootPicture));
     root_->setExpanded(true);

@@ -377,7 +377,9 @@ void PropertyFrame::SetObjectNames(const std::string& label, int surface) {
 
 void PropertyFrame::showSnapshot(const PropertySnapshot& p) {
     loading_ = true;
-    setWindowTitle(q("Properties for " + p.title));
+    // Without a selection the frame names no object.
+    setWindowTitle(label_.empty() ? QString("Object and Surface Properties")
+                                  : q("Properties for " + p.title));
     for (QLineEdit* n : names_)
         n->setText(q(p.title));
     for (QPushButton* b : applies_)

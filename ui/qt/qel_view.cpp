@@ -50,9 +50,11 @@ QelView::QelView(MainWindow& window, ViewWidget* widget)
         core_.OnDraw(host, surface);
     });
     window_.platformHooks().setProgressSink([this](long done, long total) {
-        if (total <= 0) return;
+        if (done >= 0 && total <= 0) return;
         const double fraction = done < 0 ? -1.0 : static_cast<double>(done) / total;
-        window_.pane(0)->setText(QString::fromStdString(progressText(fraction)).trimmed());
+        // A stopped trace: the view says so, the status bar keeps how far it got.
+        const double reached = done < 0 ? window_.platformHooks().progressReached() : fraction;
+        window_.pane(0)->setText(QString::fromStdString(progressText(reached)).trimmed());
         core_.ShowProgress(fraction);
     });
 }
@@ -105,6 +107,10 @@ CQelDoc* QelView::document() {
 }
 
 void QelView::guarded(const std::function<void()>& run) {
+    if (!window_.platformHooks().commandRunning()) {
+        noteCommandStart(&window_.document());
+        window_.platformHooks().newCommandProgress();
+    }
     window_.platformHooks().beginCommand();
     window_.updateActions();
     run();
@@ -122,6 +128,10 @@ void QelView::executeLine() {
 
 void QelView::runCommandLoop() {
     guarded([this] { window_.document().RunCommandLoop(); });
+}
+
+void QelView::runAsCommand(const std::function<void()>& work) {
+    guarded(work);
 }
 
 bool QelView::commandRunning() const {

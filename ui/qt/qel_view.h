@@ -45,6 +45,7 @@ class QelView : public QObject, public ViewUi {
     void executeLine() override;
     void runCommandLoop() override;
     bool commandRunning() const override;
+    void runAsCommand(const std::function<void()>& work) override;
     void updateAllViews() override;
     void refreshObjectTree() override;
     int clientWidth() const override;

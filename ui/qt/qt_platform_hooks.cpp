@@ -126,7 +126,19 @@ void QtPlatformHooks::waitCursor(bool on) {
 }
 
 void QtPlatformHooks::progress(long done, long total) {
+    // After a stop the status bar keeps the share the work had reached until the next command:
+    // the repaint that follows replays the rays written so far, to its own 100 %.
+    if (stopped_) return;
+    if (done < 0)
+        stopped_ = true;
+    else if (total > 0)
+        reached_ = static_cast<double>(done) / static_cast<double>(total);
     if (progressSink_) progressSink_(done, total);
+}
+
+void QtPlatformHooks::newCommandProgress() {
+    reached_ = 0;
+    stopped_ = false;
 }
 
 void QtPlatformHooks::beginCommand() {

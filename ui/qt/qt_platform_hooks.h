@@ -20,8 +20,15 @@ class QtPlatformHooks : public QObject, public platform::PlatformHooks {
     ~QtPlatformHooks() override;
 
     void setPrompts(Prompts* prompts) { prompts_ = prompts; }
-    // Where progress goes (the status bar).
+    // Where progress goes (the status bar): the share done, or a negative one when the work was
+    // stopped (progressReached() then tells how far it got).
     void setProgressSink(std::function<void(long, long)> sink) { progressSink_ = std::move(sink); }
+    // The share of the work the last progress report gave (0..1).
+    double progressReached() const { return reached_; }
+    // A new command starts: a stop's report held on the status bar is released.
+    void newCommandProgress();
+    // True while the status bar holds how far a stopped piece of work got.
+    bool progressStopped() const { return stopped_; }
 
     void messageBox(const std::string& title, const std::string& text,
                     platform::BoxIcon icon) override;
@@ -47,6 +54,8 @@ class QtPlatformHooks : public QObject, public platform::PlatformHooks {
     Prompts* prompts_;
     std::function<void(long, long)> progressSink_;
     QElapsedTimer lastPoll_;
+    double reached_ = 0;
+    bool stopped_ = false;
     int running_ = 0;
     bool escape_ = false;
 };

@@ -97,6 +97,9 @@ TEST_F(CommandLoopTest, EscapeLeavesEveryMacro) {
     hooks.escapeOnPoll = 5; // the poll before set/i2
     execute("macro/name=" + q("outer.mac"));
     EXPECT_EQ(ran, (Strings{"set/o1", "set/i1"}));
+    // The log holds what ran: the line Escape turned into the macros' end is not in it.
+    EXPECT_NE(log().find("set/i1"), std::string::npos);
+    EXPECT_EQ(log().find("set/i2"), std::string::npos);
     EXPECT_EQ(macroTop, 0);
     EXPECT_EQ(ui.history, (Strings{"Operation aborted via escape."}));
     EXPECT_EQ(abortRequest, 0);
@@ -110,6 +113,7 @@ TEST_F(CommandLoopTest, AbortAfterAnErrorPopupEndsTheMacros) {
     writeFile("m.mac", "set/a\nxyz\nset/b\n");
     execute("macro/name=" + q("m.mac"));
     EXPECT_EQ(ran, (Strings{"set/a"}));
+    EXPECT_EQ(log().find("set/b"), std::string::npos);
     EXPECT_EQ(ui.history, (Strings{"Operation aborted via escape."}));
     errorPopup = 0;
 }

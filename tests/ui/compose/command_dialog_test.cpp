@@ -177,6 +177,30 @@ TEST_F(CommandDialogTest, EveryExitThatRunsNothingDisarmsTheRedefinition) {
     EXPECT_EQ(text->size(), 250u);
 }
 
+TEST_F(CommandDialogTest, ARedefinitionShowsTheStoredValuesAndKeepsTheName) {
+    // Metamorph armed the redefinition and preset the stored values.
+    arm();
+    context.redefining = true;
+    context.viewObject = 3;
+    context.viewObjectLabel = "lens1";
+    defineParams.SetParam(0, 120);
+    Answer changed = named("lens1");
+    changed.values = {{1, -90}};
+    Answer renamed = named("other");
+    seam.parameters = {renamed, changed};
+    EXPECT_EQ(run(1, "define/cavity/cylinder"), "define/cavity/cylinder  120 -90 -50 50");
+    EXPECT_EQ(seam.namesAsked, 0); // no name is asked: the object keeps its own
+    ASSERT_EQ(seam.shown.size(), 2u);
+    EXPECT_EQ(seam.shown[0].objectName, "lens1");
+    EXPECT_EQ(seam.shown[0].values[0], 120);
+    EXPECT_EQ(seam.refusals.size(), 1u); // another name is refused
+    EXPECT_EQ(marksCleared, 0);
+    // Cancel runs nothing and disarms it.
+    seam.parameters = {std::nullopt};
+    EXPECT_FALSE(run(1, "define/cavity/cylinder"));
+    expectDisarmed(1);
+}
+
 TEST_F(CommandDialogTest, BadNamesKeepTheDialogsOpen) {
     seam.names = {std::string("x;clear"), std::string("1abc"), std::string("ok_name-2")};
     seam.sides = {ReflectiveSide::Both};

@@ -113,3 +113,31 @@ TEST(HistoryModel, WithMoreThan200LinesTheListStarts200BeforeThePreviousCount) {
     EXPECT_EQ(model.entries().size(), 250u);
     EXPECT_EQ(model.entries().front(), "line0");
 }
+
+TEST(HistoryModel, AReportLargerThanTheListReadsOnlyItsTail) {
+    testsupport::ScratchDir dir;
+    const auto path = dir.path() / "screen.out";
+    append(path, "before\n");
+    HistoryModel model;
+    int count = 0;
+    model.reload(path, count);
+    // Far more than the list holds, then an open line: the list ends with the report's last
+    // lines, bounded, and whole lines only.
+    std::string report;
+    for (long i = 0; i < 3 * kHistoryMostPieces; ++i)
+        report += "bin " + std::to_string(i) + " " + std::string(60, 'x') + "\n";
+    append(path, report + "open");
+    ASSERT_TRUE(model.reload(path, count));
+    const auto& e = model.entries();
+    ASSERT_LE(static_cast<long>(e.size()), kHistoryMostPieces);
+    EXPECT_GT(e.size(), 1000u);
+    EXPECT_EQ(e.back(), "open");
+    EXPECT_EQ(e[e.size() - 2], "bin " + std::to_string(3 * kHistoryMostPieces - 1) + " " +
+                                   std::string(60, 'x'));
+    EXPECT_EQ(e.front().rfind("bin ", 0), 0u);
+    // The open line finished later is read again, as after any reload.
+    append(path, " now\nlast\n");
+    model.reload(path, count);
+    EXPECT_EQ(model.entries().back(), "last");
+    EXPECT_EQ(model.entries()[model.entries().size() - 2], "open now");
+}

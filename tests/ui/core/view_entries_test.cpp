@@ -116,7 +116,11 @@ TEST_F(ViewEntriesTest, TraceEntriesFollowSaveRaysAndPresetStoredValues) {
         EXPECT_EQ(d.mode, -1);
 
     // Stored angles preset the cone dialog in degrees; the cosine lamp gets object and count.
-    // The light source stays the current one when the selection is no light source.
+    // With a lens selected the current light source is offered, and becomes the selection.
+    for (const char* text : {"define/lightsource lamp1", "place/object lamp1 0 0 0",
+                             "define/lens lens2", "place/object lens2 0 0 20",
+                             "define/lightsource lamp3", "place/object lamp3 0 0 -20"})
+        run(text);
     auto& v = qelViewState();
     v.sourcePreset = 1;
     v.sourceObject = 3;
@@ -128,6 +132,7 @@ TEST_F(ViewEntriesTest, TraceEntriesFollowSaveRaysAndPresetStoredValues) {
     viewObject = 2;
     choose("&Analyze>&Raytrace>Cone>Fullangle...");
     EXPECT_EQ(currentLightSource, 3);
+    EXPECT_EQ(viewObject, 3);
     EXPECT_STREQ(defineParams.paramValues[0], "3");
     EXPECT_STREQ(defineParams.paramValues[1], "500");
     EXPECT_STREQ(defineParams.paramValues[2], "7");
@@ -135,6 +140,12 @@ TEST_F(ViewEntriesTest, TraceEntriesFollowSaveRaysAndPresetStoredValues) {
     choose("#105>CosineLamp...");
     EXPECT_STREQ(defineParams.paramValues[0], "3");
     EXPECT_STREQ(defineParams.paramValues[1], "500");
+    // Without a current light source the first placed one is offered, never the selected lens.
+    currentLightSource = 0;
+    viewObject = 2;
+    choose("#toolbar>Trace rays from a custom source.");
+    EXPECT_EQ(viewObject, 1);
+    EXPECT_EQ(currentLightSource, 1);
 }
 
 TEST_F(ViewEntriesTest, FixedCommandsReachTheLog) {
@@ -571,4 +582,19 @@ TEST_F(ViewEntriesTest, FinishingAViewCommandRepeatsTheStoredTrace) {
     autoRetrace = 1;
     view->FinishViewCommand();
     EXPECT_EQ(testsupport::readFile(rays), first);
+
+    // A command that traced itself is not traced again by its finish (a /nosave trace keeps no
+    // rays), nor is one that Escape stopped; the next finish retraces again.
+    std::filesystem::remove(rays);
+    noteCommandStart(doc.get());
+    run("raytrace/cone/nosave lamp nx=3 ny=2 hfov=60 vfov=20");
+    view->FinishViewCommand();
+    EXPECT_EQ(testsupport::readFile(rays), "");
+    noteCommandStart(doc.get());
+    abortRequest = 1;
+    run("show/workbox");
+    view->FinishViewCommand();
+    EXPECT_EQ(testsupport::readFile(rays), "");
+    view->FinishViewCommand();
+    EXPECT_FALSE(testsupport::readFile(rays).empty());
 }

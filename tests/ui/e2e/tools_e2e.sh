@@ -2,10 +2,11 @@
 # Drives the toolbars, the ObjectBox and the macro pause of the real window under Xvfb with
 # xdotool, started in another directory than its home: the pictures of both toolbars and of the
 # ObjectBox found on the screen, TEMP.SOL and a plot file landing in the home, a traced light
-# source selected in the ObjectBox and traced again by raytrace/last, the definition button
-# opening the definition's dialog, the arrow keys moving the highlighted ray segment, File >
-# PauseMacro holding and resuming a running macro, and Escape in the pause dialog keeping the
-# macro going. Screenshots are kept in ARTEFACTS.
+# source selected in the ObjectBox and traced again by raytrace/last, the trace dialog offering a
+# light source with the detector selected, the definition button showing the lens's values and
+# redefining it in place, the arrow keys moving the highlighted ray segment, File > PauseMacro
+# holding and resuming a running macro, Escape in the pause dialog keeping the macro going, and
+# File > New leaving no selection behind. Screenshots are kept in ARTEFACTS.
 # usage: tools_e2e.sh MERIDYN X-SCREENSHOT ARTEFACTS
 set -uo pipefail
 MERIDYN=$1 SHOT=$2 ART=$3
@@ -13,7 +14,8 @@ MERIDYN=$1 SHOT=$2 ART=$3
 mkdir -p "$ART"
 HOME_DIR=$(mktemp -d) START_DIR=$(mktemp -d)
 PID=
-trap 'kill $PID 2>/dev/null; rm -rf "$HOME_DIR" "$START_DIR"' EXIT
+trap 'kill $PID 2>/dev/null; stop_a11y; rm -rf "$HOME_DIR" "$START_DIR"' EXIT
+start_a11y
 export MERIDYN_INI=$HOME_DIR/meridyn.ini
 printf '[flags]\nbox=1\nrays=1\n' > "$MERIDYN_INI"
 cat > "$HOME_DIR/startup.opt" <<'MODEL'
@@ -98,15 +100,38 @@ typeline "raytrace/last"
 boxes
 cmp -s "$HOME_DIR/rays.dat" "$ART/first-rays.dat" || fail "raytrace/last did not trace the selected source"
 
-# The definition button on the selected lens opens its definition dialog.
-shot 03-lens.png
-click_picture 03-lens.png object 0 30
-click_picture 03-lens.png tool "#toolbar>View and optionally change the object definition numerically."
-NAME=$(window '^Enter a name for the object$') || fail "the definition button opened no dialog"
+# From here the widgets are found through the accessibility tree.
+select_item() {
+  read -r X Y < <($A11Y where "table cell" "~^$1\\(") || fail "no ObjectBox item $1"
+  xdotool mousemove "$X" "$Y" click 1
+  sleep 0.8
+}
+# With the detector selected the trace entries offer a light source, never the detector.
+select_item det
+$A11Y menu "Analyze>Raytrace>Cone>Eqangle..."
+$A11Y wait '^raytrace/new/cone/eqang/yessave$' || fail "no trace dialog"
+offered=$($A11Y texts '^raytrace/new/cone/eqang/yessave$' | sed -n 1p)
+echo "the trace dialog offers \"$offered\""
+case "$offered" in lamp*) ;; *) fail "the trace dialog offers \"$offered\"" ;; esac
+shot 03-trace-dialog.png
+$A11Y press "push button" "Cancel" '^raytrace/new'
+$A11Y gone '^raytrace/new' || fail "the trace dialog stays"
+
+# The definition button on the selected lens shows its stored values; OK redefines it in place
+# under its own name and opens its sheet.
+select_item len
+$A11Y press "push button" "View and optionally change the object definition numerically."
+$A11Y wait '^define/lens' || fail "the definition button opened no parameter dialog"
 shot 04-definition.png
-xdotool windowfocus --sync "$NAME"
-xdotool key Escape
-sleep 0.5
+values=$($A11Y texts '^define/lens' | tr '\n' ' ')
+echo "definition values: $values"
+case "$values" in "len "*[0-9]*) ;; *) fail "the definition dialog shows \"$values\"" ;; esac
+$A11Y press "push button" "OK" '^define/lens'
+$A11Y wait '^Properties for len' || fail "no property sheet after the redefinition"
+FRAME=$(window '^Properties for len') && xdotool windowmove "$FRAME" 1100 900 # off the view
+grep -q '^redefine len$' "$HOME_DIR/meridyn.log" || fail "the log holds no redefinition of len"
+grep -q 'alias is already in use' "$HOME_DIR/screen.out" && fail "the redefinition was refused"
+$A11Y where "table cell" "~^len\\(lens\\)" >/dev/null || fail "len left the ObjectBox"
 
 # Point mode: the arrow keys move the highlighted ray segment that the view draws.
 typeline "set/workbox/snug"
@@ -170,5 +195,19 @@ sleep 1
 grep -q '^define/lens after1' "$HOME_DIR/meridyn.log" && grep -q '^define/lens after2' "$HOME_DIR/meridyn.log" ||
   fail "the macro did not run to its end after the pause"
 kill -0 $PID 2>/dev/null || fail "the program ended"
+
+# File > New leaves no selection: the custom-source button says there is no object instead of
+# offering the old one, and the property frame names no object.
+$A11Y menu "File>New (Clear)"
+if $A11Y wait '^MERIDYN$' 2>/dev/null; then $A11Y press "push button" "No" '^MERIDYN$'; fi
+sleep 1
+$A11Y press "push button" "Trace rays from a custom source."
+$A11Y wait '^MERIDYN Information$' || fail "the custom-source button opened no box after File > New"
+$A11Y name label 'no object defined' '^MERIDYN Information$' >/dev/null ||
+  fail "the box after File > New is not the no-object one"
+shot 12-new-custom-source.png
+$A11Y press "push button" "OK" '^MERIDYN Information$'
+$A11Y wait '^Object and Surface Properties$' || fail "the property frame keeps an object's caption"
+grep -q 'not defined' "$HOME_DIR/screen.out" && fail "a command reached a freed object"
 cp "$HOME_DIR/meridyn.log" "$HOME_DIR/screen.out" "$ART/"
 echo PASS

@@ -11,6 +11,9 @@ if [ -z "${MERIDYN_IN_XVFB:-}" ]; then
   exec xvfb-run -a -n $((100 + $$ % 20000)) -s "-screen 0 1280x1024x24" "$0" "$@"
 fi
 unset QT_QPA_PLATFORM
+# No session bus of its own is started through the display (it would outlive the test);
+# start_a11y starts one that the test ends.
+export DBUS_SESSION_BUS_ADDRESS=${DBUS_SESSION_BUS_ADDRESS:-unix:path=/nonexistent}
 # Under the sanitizers, leaks inside the desktop's system libraries are not this program's.
 export LSAN_OPTIONS="suppressions=$(dirname "$0")/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
@@ -39,4 +42,37 @@ dismiss() {
     xdotool key Return
     sleep 0.2
   done
+}
+# The accessibility bus that a11y.py finds the widgets through (by role and name, whatever the
+# fonts): a session bus of the test's own with the AT-SPI bus on it, started before the program.
+# Skips with 77 when the tools are missing. stop_a11y ends both.
+start_a11y() {
+  A11Y_PY=
+  for py in python3 /usr/bin/python3; do
+    "$py" -c 'import pyatspi' 2>/dev/null && { A11Y_PY=$py; break; }
+  done
+  command -v dbus-launch >/dev/null && [ -n "$A11Y_PY" ] ||
+    { echo "SKIP: dbus-launch or python3-pyatspi is missing"; exit 77; }
+  # Buses and sockets of this test alone: the window tests run side by side.
+  A11Y_RUNTIME=$(mktemp -d)
+  chmod 700 "$A11Y_RUNTIME"
+  export XDG_RUNTIME_DIR=$A11Y_RUNTIME
+  # Neither needs the X display (the program finds the AT-SPI bus through the session bus).
+  eval "$(env -u DISPLAY dbus-launch --sh-syntax </dev/null 2>/dev/null)"
+  A11Y_PIDS=${DBUS_SESSION_BUS_PID:-}
+  for launcher in /usr/libexec/at-spi-bus-launcher /usr/lib/at-spi2-core/at-spi-bus-launcher; do
+    if [ -x "$launcher" ]; then
+      env -u DISPLAY "$launcher" --launch-immediately </dev/null >/dev/null 2>&1 &
+      A11Y_PIDS="$A11Y_PIDS $!"
+      break
+    fi
+  done
+  export QT_ACCESSIBILITY=1 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 NO_AT_BRIDGE=0
+  A11Y="$A11Y_PY $(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/a11y.py"
+}
+stop_a11y() {
+  [ -n "${A11Y_PIDS:-}" ] && kill $A11Y_PIDS 2>/dev/null
+  A11Y_PIDS=
+  [ -n "${A11Y_RUNTIME:-}" ] && rm -rf "$A11Y_RUNTIME"
+  A11Y_RUNTIME=
 }

@@ -80,11 +80,13 @@ TEST_F(DocumentMenuTest, RunMacroAndRerunQuoteAPathWithBlanks) {
     EXPECT_EQ(objectCount, 4);
     EXPECT_EQ(prompts.asked.size(), questions);
     EXPECT_EQ(screen().find("ERROR"), std::string::npos);
-    // A saved history begins with clear (after comments, abbreviated, in capitals): rerunning it
-    // asks as well.
-    writeFile("history.mac", "# > saved\n\n  CLEA\ndefine/lens\n");
-    EXPECT_TRUE(macroBeginsWithClear(home.file("history.mac")));
-    EXPECT_FALSE(macroBeginsWithClear(home.file("missing.mac")));
+    // A macro that clears anywhere (after other commands, abbreviated, in capitals): rerunning it
+    // asks as well. A quoted "clear" or one after '&' is no command.
+    writeFile("history.mac", "# > saved\n\nset/units/cm\n set/echo/off;  CLEA\ndefine/lens\n");
+    EXPECT_TRUE(macroClearsModel(home.file("history.mac")));
+    EXPECT_FALSE(macroClearsModel(home.file("missing.mac")));
+    writeFile("quoted.mac", "define/lens \"clear\"; set/units/cm & clear\n# clear\n");
+    EXPECT_FALSE(macroClearsModel(home.file("quoted.mac")));
     documentMenuModule().lastMacroPath = home.file("history.mac");
     trigger("&File>ReRunLastMacro");
     EXPECT_EQ(prompts.asked.size(), questions + 1);
@@ -114,6 +116,14 @@ TEST_F(DocumentMenuTest, SaveHistoryWritesTheLogSafelyAndReplays) {
     EXPECT_EQ(documentMenuModule().lastMacroPath, path);
     EXPECT_EQ(window->windowTitle(), "history one.mac - MERIDYN");
     EXPECT_EQ(window->recentFiles().entries().front(), path);
+    // Rerunning the saved history after a typed define asks first: its clear follows the
+    // settings block. Cancel keeps the define in the model and the log.
+    type("define/lens typed");
+    prompts.yesNoCancel = {Answer::Cancel};
+    trigger("&File>ReRunLastMacro");
+    EXPECT_TRUE(prompts.wasAsked("yesnocancel"));
+    EXPECT_NE(log().find("define/lens typed"), std::string::npos);
+    EXPECT_NE(thePartList->FindPart("typed"), nullptr);
 
     // A target that cannot be written keeps what stood there, with the box.
     fs::create_directory(home.path() / "dir.mac");
@@ -131,6 +141,13 @@ TEST_F(DocumentMenuTest, CopyTextOptionsAndTheTable) {
     EXPECT_FALSE(copied.isEmpty());
     EXPECT_TRUE(screen().find(copied.toStdString()) != std::string::npos ||
                 copied.toStdString().find("workbox") != std::string::npos);
+    // Of a larger text only a tail is read, from its first whole line; what lies before counts.
+    writeFile("tail.txt", "first line\nsecond\nthird\n");
+    long long leftOut = -1;
+    EXPECT_EQ(screenTextTail(home.file("tail.txt"), 10, leftOut), "third\n");
+    EXPECT_EQ(leftOut, 18);
+    EXPECT_EQ(screenTextTail(home.file("tail.txt"), 100, leftOut), "first line\nsecond\nthird\n");
+    EXPECT_EQ(leftOut, 0);
 
     // Text outputs are written through a temporary file; a folder in the way gets the box.
     prompts.files.push_back(home.file("rays out.txt"));

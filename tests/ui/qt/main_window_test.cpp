@@ -20,6 +20,8 @@
 #include "ui/qt/command_line.h"
 #include "ui/qt/qt_platform_hooks.h"
 #include "ui/qt/view_widget.h"
+#include "ui/core/shell_text.h"
+#include "ui/core/view_state.h"
 
 using namespace shelltest;
 namespace fs = std::filesystem;
@@ -113,10 +115,23 @@ TEST_F(ShellTest, SelectingASurfaceSelectsItsObjectAndSurfaceNumber) {
     const int before = viewObject;
     window->tree()->setCurrentItem(window->tree()->root());
     EXPECT_EQ(viewObject, before); // the root selects nothing
+    // The tree's choice is the arrow keys' object and surface: Right steps lens1's surfaces.
+    window->tree()->setCurrentItem(lens1->child(1));
+    qelViewState().selectorMode = kSelectNormal;
+    QTest::keyClick(window->view(), Qt::Key_Right);
+    EXPECT_EQ(qelViewState().highlightObject, objectNumberOfLabel("lens1"));
+    EXPECT_EQ(qelViewState().highlightSurface, 3);
+    qelViewState().selectorMode = kSelectAzEl;
     // A typed delete leaves no dangling selection: the part is found by name at each use.
     type("delete lens2");
     window->SelectCurrentObjectQuiet();
     EXPECT_NE(shellState().selectedPartName, "lens2");
+    // File > New leaves no selection at all, nor the caption of a freed object.
+    prompts.yesNoCancel = {Answer::No};
+    window->OnFileNew();
+    EXPECT_EQ(viewObject, 0);
+    EXPECT_EQ(shellState().selectedPartName, "");
+    EXPECT_EQ(window->tree()->selectedLabel(), "");
 }
 
 TEST_F(ShellTest, RenameByEditingRunsTheRenameCommandAndRefusesNonNames) {

@@ -357,8 +357,11 @@ TEST_F(ViewWidgetTest, TheDefinitionButtonAndTheSelectionOfATracedSource) {
     EXPECT_STREQ(defineParams.paramValues[1], "3");
     EXPECT_STREQ(defineParams.paramValues[2], "2");
     EXPECT_STREQ(defineParams.paramValues[4], "20");
+    // The offered source is the selection now (the tree follows), never the lens.
+    EXPECT_EQ(window->tree()->selectedLabel(), "lamp1");
 
     // The definition button runs the lens's definition dialog with its values.
+    window->tree()->SelectTreeItem("lens1", 1);
     QAction* definition = byPath("#toolbar>View and optionally change the object definition numerically.");
     window->updateActions();
     ASSERT_TRUE(definition->isEnabled());

@@ -46,6 +46,8 @@ void runCommandDialog(MainWindow& w, int mode, const std::string& path) {
     context.dataOutputOn = v.dataOutputOn != 0;
     context.dataOutputFile = v.dataOutputFile;
     context.clearRedefinitionMark = viewSeams().clearRedefinitionMark;
+    // Metamorph marked the selected object: its definition's dialog edits it in place.
+    context.redefining = mode == 1 && redefineMode != 0;
     QelView* view = w.qelView();
     QtCommandDialogSeam seam(&w, [view](const std::string& text, bool error) {
         if (error)
