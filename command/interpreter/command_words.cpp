@@ -1,5 +1,6 @@
 // Word steps of a logical command: numbers and aliases, the split into the parsed command and
 // the marking of block-IF words.
+#include <cmath>
 #include <cstring>
 
 #include "command/interpreter/aliases.h"
@@ -34,6 +35,16 @@ void notePossibleAlias(const char* word) {
         return;
     }
     aliasState().pendingAliasName = word;
+}
+
+// True when `word`, or the value of a name=value or /name=value word, reads as a number too
+// large for a double: such a number would reach the model as infinity.
+bool holdsNonFiniteNumber(const std::string& word) {
+    double value = 0;
+    if (parseNumber(word.c_str(), &value)) return !std::isfinite(value);
+    const std::size_t eq = word.find('=');
+    if (eq == std::string::npos) return false;
+    return parseNumber(word.c_str() + eq + 1, &value) && !std::isfinite(value);
 }
 
 } // namespace
@@ -76,6 +87,12 @@ void parseNumerics(std::string& command) {
         std::string typed = word;
         if (aliasExpand(word) && readerState().verboseOn)
             outText(outputChannel, "%s <- %s\n", typed.c_str(), word.c_str());
+        // Every command takes its numbers from here: one refusal keeps infinity out of all.
+        if (holdsNonFiniteNumber(word)) {
+            reportNonFiniteNumber(typed);
+            command = "noop";
+            return;
+        }
         double value = 0;
         if (parseNumber(word.c_str(), &value)) {
             if (numbers < kMaxNumerics) {

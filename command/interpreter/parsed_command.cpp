@@ -198,6 +198,10 @@ bool parseNumber(const char* word, double* value) {
     return true;
 }
 
+void reportNonFiniteNumber(const std::string& word) {
+    errorText(outputChannel, " Number %s is out of range, command ignored.\n", word.c_str());
+}
+
 int matchKeyword(char* word, KeywordTable table, const char* label) {
     if (!word) return 0;
     int n = 0;
@@ -339,7 +343,7 @@ void getNumericValues(double* values, KeywordTable names, int count, int* given)
             continue;
         }
         double v = 0;
-        if (parseNumber(value.c_str(), &v)) {
+        if (parseNumber(value.c_str(), &v) && std::isfinite(v)) {
             values[match] = v;
             if (given) given[match] = 1;
         }
@@ -366,6 +370,10 @@ void queryAssignment(double* values, KeywordTable names, int count, int* given) 
         if (answer.empty()) continue;
         double v = 0;
         if (!parseNumber(answer.c_str(), &v)) continue;
+        if (!std::isfinite(v)) {
+            reportNonFiniteNumber(answer); // the default stays
+            continue;
+        }
         values[i] = v;
         if (given) given[i] = 1;
         logText(formatText("%-20s%30s#$$$ %s=\n", answer.c_str(), " ", names[i]));

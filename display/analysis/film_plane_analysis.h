@@ -52,8 +52,9 @@ int filmPlaneCommand(const char* word, const std::string& outputPath);
 // noReport, writes the report. With freeOnly only the old grid is freed. 1 done, 0 failed.
 int filmPlaneGrid(int nx, int ny, int detector, const std::string& outputPath, int freeOnly,
                   int noReport);
-// Bins the detector's spots into the grid and writes the report to `output`.
-void filmPlaneReport(OutputChannel output, int nx, int ny, double cx, double cy, double hx,
+// Bins the detector's spots into the grid and writes the report to `output`. False, with a
+// message and nothing written, when its sums overflow or Escape stops it.
+bool filmPlaneReport(OutputChannel output, int nx, int ny, double cx, double cy, double hx,
                      double hy);
 // The encircled-energy table of rings about the detector's origin. 1 done, 0 failed.
 int encircledEnergy(int detector, double radius, int buckets, const std::string& outputPath);

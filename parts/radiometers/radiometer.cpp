@@ -29,10 +29,13 @@ CRadiometer::CRadiometer(int nx_, int ny_) {
     bins.assign(static_cast<std::size_t>(size), 0.0);
     Reset();
     ++radiometerState().liveCount;
+    radiometerState().liveBins += size;
 }
 
 CRadiometer::~CRadiometer() {
-    if (size > 0) --radiometerState().liveCount;
+    if (size <= 0) return;
+    --radiometerState().liveCount;
+    radiometerState().liveBins -= size;
 }
 
 void CRadiometer::Reset() {
@@ -150,6 +153,18 @@ double perArea(double bin, const PolynetRecord* net, int cell) {
 }
 
 } // namespace
+
+bool CRadiometer::ReportFinite(const PolynetRecord* net) const {
+    const TraceTotals& t = traceTotals();
+    // The bins lie between the minimum and the maximum, so those two stand for them.
+    if (!std::isfinite(t.totalSourceEnergy) || !std::isfinite(maximum) ||
+        !std::isfinite(minimum) || !std::isfinite(energySum))
+        return false;
+    for (int cell = 1; net && cell <= size; ++cell)
+        if (!std::isfinite(perArea(bins[static_cast<std::size_t>(cell - 1)], net, cell)))
+            return false;
+    return true;
+}
 
 void CRadiometer::WriteTextPerArea(OutputChannel output, const PolynetRecord* net) const {
     writeHeader(output);

@@ -44,6 +44,11 @@ class CRadiometer {
     // The same for facet k (1-based) directly.
     void AddFacetHit(int facet, double energy);
 
+    // True when every number of the report is finite: the totals, the maximum, minimum and
+    // energy sum and, with `net`, every bin divided by its facet's area. A report of sums that
+    // overflowed is refused rather than written with "inf".
+    bool ReportFinite(const PolynetRecord* net = nullptr) const;
+
     // The text report: a header, the trace totals with the maximum, minimum and energy sum,
     // then one line of " %lg" values per row.
     void WriteText(OutputChannel output) const;
@@ -74,8 +79,12 @@ class CRadiometer {
 };
 
 struct RadiometerState {
-    int liveCount = 0; // radiometers with bins in existence
+    int liveCount = 0;     // radiometers with bins in existence
+    long long liveBins = 0; // their bins together
 };
+
+// The bins all radiometers together may hold (1 GB of them): each grid is allocated whole.
+inline constexpr long long kMaxRadiometerBinsInAll = (1LL << 30) / sizeof(double);
 
 RadiometerState& radiometerState();
 // Forgets the count (tests).

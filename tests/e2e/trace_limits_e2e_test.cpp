@@ -33,8 +33,10 @@ TEST(TraceLimits, RefusedValuesLeaveFilesRadiometersAndTheStoreAlone) {
          "Horizontal field half width is too large.\n"},
         {"raytrace/collimated lamp nx=1 ny=3 vhwidth=1e308",
          "Vertical field half width is too large.\n"},
-        {"raytrace/cone lamp hfov=1e999", "Horizontal field of view must be between 0 and 360.\n"},
-        {"raytrace/cone lamp vfov=-1e999", "Vertical field of view must be between 0 and 180.\n"},
+        // A number beyond a double is refused where the command is read, before any range.
+        {"raytrace/cone lamp hfov=1e999", " Number hfov=1e999 is out of range, command ignored.\n"},
+        {"raytrace/cone lamp vfov=-1e999",
+         " Number vfov=-1e999 is out of range, command ignored.\n"},
     };
     std::string macro = kSetUp;
     for (const auto& r : refusals)
