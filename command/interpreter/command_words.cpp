@@ -90,6 +90,10 @@ void parseNumerics(std::string& command) {
         // Every command takes its numbers from here: one refusal keeps infinity out of all.
         if (holdsNonFiniteNumber(word)) {
             reportNonFiniteNumber(typed);
+            for (int i = 0; i < kMaxNumerics; ++i) {
+                p.numericValues[i] = 0;
+                p.numericGiven[i] = 0;
+            }
             command = "noop";
             return;
         }
