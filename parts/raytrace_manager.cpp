@@ -344,11 +344,15 @@ int CRaytraceManager::TraceReemit(int object, int count) {
     double e = 0;
     int obj = 0, surf = 0;
     long records = 0;
+    bool stopped = false;
     if (openReemitFile() >= 0) {
-        while (readReemitRecord(p, e, obj, surf, d) > 0)
+        // Counting a large file is stoppable too; a stop then traces nothing.
+        while (readReemitRecord(p, e, obj, surf, d) > 0 && !stopped) {
             ++records;
+            stopped = tracer.escapePoll.stop();
+        }
         closeReemitFile();
-        if (openReemitFile() >= 0) {
+        if (!stopped && openReemitFile() >= 0) {
             OpenRayFiles(0);
             loadLimits();
             const int savedIndex = wavelengthIndex;

@@ -531,13 +531,27 @@ void writeSpotDirection(OutputChannel stream, const SpotRecord& r) {
 
 } // namespace
 
+namespace {
+
+// Escape during a listing of the spot file: it ends after its last whole line.
+bool listingStopped(EscapePoll& poll, OutputChannel stream) {
+    if (!poll.stop()) return false;
+    closeSpotFile();
+    outText(stream, "Spot data listing stopped.\n");
+    return true;
+}
+
+} // namespace
+
 void listSpotData(OutputChannel stream) {
     if (!openSpotsForListing(stream, false)) return;
     outText(stream, "Locations:    X                Y                Z\n");
     outText(stream, "Dir. Cosines: X                Y                Z");
     outText(stream, "  Transm.   Obj# Surf# \n");
     SpotRecord r;
+    EscapePoll poll;
     while (readSpotRecord(r.point, r.energy, r.objectNumber, r.surfaceNumber, r.direction) > 0) {
+        if (listingStopped(poll, stream)) return;
         outText(stream, "%15.9lg,  %15.9lg,  %15.9lg \n", r.point.x, r.point.y, r.point.z);
         writeSpotDirection(stream, r);
     }
@@ -550,8 +564,11 @@ void listSpotDirections(OutputChannel stream) {
     outText(outputChannel, "Dir. Cosines: X                Y                Z");
     outText(outputChannel, "  Transm.   Obj# Surf# \n");
     SpotRecord r;
-    while (readSpotRecord(r.point, r.energy, r.objectNumber, r.surfaceNumber, r.direction) > 0)
+    EscapePoll poll;
+    while (readSpotRecord(r.point, r.energy, r.objectNumber, r.surfaceNumber, r.direction) > 0) {
+        if (listingStopped(poll, stream)) return;
         writeSpotDirection(stream, r);
+    }
     outText(stream, "\n");
 }
 
@@ -561,7 +578,9 @@ void listSpotLocationsAndDirections(OutputChannel stream) {
     outText(stream, "Locations:    X                Y                Z      \n");
     outText(stream, "Dir. Cos.:    X                Y                Z      Transm.   Obj# Surf# \n");
     SpotRecord r;
+    EscapePoll poll;
     while (readSpotRecord(r.point, r.energy, r.objectNumber, r.surfaceNumber, r.direction) > 0) {
+        if (listingStopped(poll, stream)) return;
         outText(stream, "%15.9lg,  %15.9lg,  %15.9lg,  \n", r.point.x, r.point.y, r.point.z);
         outText(stream, "%15.9lg,  %15.9lg,  %15.9lg,       %7.5f,  %3d,  %3d\n", r.direction.x,
                 r.direction.y, r.direction.z, r.energy, r.objectNumber, r.surfaceNumber);
