@@ -111,8 +111,9 @@ int CGlassCatalog::Load(const std::string& fileName) {
     if (result == kLoaded && std::ferror(in)) result = kUnreadable;
     funlockfile(in);
     std::fclose(in);
-    if (result != kLoaded) return result;
     Keep(std::move(building), staged);
+    if (result == kLoaded && staged.size() > kMaxNewGlasses) result = kTooManyGlasses;
+    if (result != kLoaded) return result;
     glasses_.merge(staged);
     loadedFiles_.push_back(fileName);
     return kLoaded;

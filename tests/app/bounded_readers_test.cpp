@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <fstream>
 
 #include "tests/app/batch_cli.h"
 
@@ -26,9 +27,16 @@ TEST_F(BoundedReaders, OversizedFailingAndWaitingInputsAreRefused) {
         huge << "NM CROWN 2 0 1.5168 64.17\n";
     }
     fs::resize_file(at("huge.cat"), (64u << 20) + 1); // sparse: no disk is spent
+    {
+        // A megabyte of one-line glasses: more than one file may add.
+        std::ofstream many(at("many.cat"), std::ios::binary);
+        for (int i = 0; i <= 100000; ++i)
+            many << "NM g" << i << " 2\n";
+    }
     mkfifo(at("pipe.cat").c_str(), 0600);
     mkfifo(at("pipe.mac").c_str(), 0600);
     write(at("m.mac"), "set/matcatalog/name=\"huge.cat\"\nset/matcatalog/name=\"/proc/self/mem\"\n"
+                       "set/matcatalog/name=\"many.cat\"\n"
                        "set/matcatalog/name=\"pipe.cat\"\nmacro/name=\"pipe.mac\"\n"
                        "noop still running\n");
     EXPECT_EQ(run({home.path(), {"--home", ".", "m.mac"}}), 1); // at once: nothing waits
@@ -37,6 +45,7 @@ TEST_F(BoundedReaders, OversizedFailingAndWaitingInputsAreRefused) {
                                      "/huge.cat is larger than 64 MB, not loaded."))
         << screen;
     EXPECT_TRUE(contains(screen, "ERROR: Unable to read catalog file:/proc/self/mem")) << screen;
+    EXPECT_TRUE(contains(screen, "many.cat holds more than 100000 glasses, not loaded.")) << screen;
     EXPECT_TRUE(contains(screen, "pipe.cat")) << screen;
     EXPECT_FALSE(contains(screen, "Loaded catalog file")) << screen;
     EXPECT_TRUE(contains(screen, "Macro file pipe.mac not found")) << screen;
