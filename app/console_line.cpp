@@ -10,6 +10,8 @@ ConsoleRead readConsoleLine(std::FILE* in, std::string& line, std::size_t keep) 
     line.clear();
     bool any = false, cut = false, dropping = false;
     ConsoleRead result = ConsoleRead::Line;
+    // Set once: a read that succeeds leaves errno alone, and errno costs a call a character.
+    errno = 0;
     flockfile(in);
     for (;;) {
         // One load a character: a signal is seen within the piece being read.
@@ -28,11 +30,11 @@ ConsoleRead readConsoleLine(std::FILE* in, std::string& line, std::size_t keep) 
                 dropping = true;
             }
         }
-        errno = 0;
         const int c = getc_unlocked(in);
         if (c == EOF) {
             if (std::ferror(in) && errno == EINTR) {
                 std::clearerr(in);
+                errno = 0;
                 if (!any && !dropping && platform::terminationSignal() == 0) {
                     result = ConsoleRead::Interrupted;
                     break;
