@@ -218,8 +218,15 @@ int normaliseToTrace() {
 }
 
 bool nextDetectorHit(SpotRecord& r, double& x, double& y) {
-    const int detector = filmPlaneState().analysedDetector;
+    FilmPlaneState& s = filmPlaneState();
+    const int detector = s.analysedDetector;
+    s.walkStopped = false;
     while (readSpotRecord(r.point, r.energy, r.objectNumber, r.surfaceNumber, r.direction) > 0) {
+        if (s.walkPoll.stop()) {
+            closeSpotFile();
+            s.walkStopped = true;
+            return false;
+        }
         r.wavelengthIndex = wavelengthIndex;
         if (r.objectNumber != detector) continue;
         if (!std::isfinite(r.point.x) || !std::isfinite(r.point.y) || !std::isfinite(r.point.z) ||
@@ -332,9 +339,7 @@ bool filmPlaneReport(OutputChannel output, int nx, int ny, double cx, double cy,
     double filmEnergy = 0.0;
     SpotRecord r;
     double x = 0.0, y = 0.0;
-    EscapePoll poll;
     while (nextDetectorHit(r, x, y)) {
-        if (poll.stop()) return stopReport();
         const long i = binOf(x - (cx - hx), incX, nx, x == cx + hx);
         const long j = binOf(y - (cy - hy), incY, ny, y == cy + hy);
         if (i < 0 || j < 0) {
@@ -347,6 +352,7 @@ bool filmPlaneReport(OutputChannel output, int nx, int ny, double cx, double cy,
         ++filmHits;
         filmEnergy += r.energy;
     }
+    if (s.walkStopped) return stopReport();
     reportBadSpots();
     const double norm = normalisation(filmEnergy);
     // The profile runs along x for an x profile, along y otherwise; positions are cell centres.
@@ -374,6 +380,7 @@ bool filmPlaneReport(OutputChannel output, int nx, int ny, double cx, double cy,
     outText(output, "Average density = ,%lg, per square unit area.\n", filmEnergy / area);
     outText(output, percentMode() ? "   Position,   N_hits, PercentEnergy,   PercentEnergy/Area \n"
                                   : "   Cell   N_hits  Energy   Energy/Area \n");
+    EscapePoll poll;
     for (int k = 0; k < count; ++k) {
         if (poll.stop()) return stopReport();
         FilmCell& cell = s.cells[static_cast<std::size_t>(k)];
@@ -409,14 +416,12 @@ int encircledEnergy(int detector, double radius, int buckets, const std::string&
     double filmEnergy = 0.0;
     SpotRecord r;
     double x = 0.0, y = 0.0;
-    EscapePoll poll;
     // A stopped or refused table frees its grid (the message is said already).
     auto drop = [&](bool) {
         filmPlaneGrid(0, 0, detector, outputPath, 1, 1);
         return 0;
     };
     while (nextDetectorHit(r, x, y)) {
-        if (poll.stop()) return drop(stopReport());
         ++filmHits;
         filmEnergy += r.energy;
         const long k = binOf(std::sqrt(x * x + y * y), width, buckets, false);
@@ -425,6 +430,7 @@ int encircledEnergy(int detector, double radius, int buckets, const std::string&
         ++cell.hits;
         cell.energy += r.energy;
     }
+    if (s.walkStopped) return drop(stopReport());
     reportBadSpots();
     s.xLow = 0.0;
     s.xHigh = radius;
@@ -455,6 +461,7 @@ int encircledEnergy(int detector, double radius, int buckets, const std::string&
     outText(o, "   A total of, %d, rays struck the film, total film plane energy =, %f\n",
             filmHits, filmEnergy);
     outText(o, "   Radius,    N_hits,    Energy,   EncircledEnergy, Energy/Area\n");
+    EscapePoll poll;
     sum = 0.0;
     for (int k = 0; k < buckets; ++k) {
         if (poll.stop()) return drop(stopReport());

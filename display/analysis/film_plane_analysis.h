@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "command/messages/escape_poll.h"
 #include "command/messages/messages.h"
 #include "engine/files/ray_files.h"
 
@@ -33,6 +34,9 @@ struct FilmPlaneState {
     int analysedDetector = 0;   // object number whose spots nextDetectorHit returns
     int spotColourByEnergy = 0; // spot diagram colours by transmittance (a view option)
     long badSpots = 0; // spots of the analysed detector that nextDetectorHit left out so far
+    // Escape stopped the last walk of the spot file (it polls every record, hit or not).
+    bool walkStopped = false;
+    EscapePoll walkPoll;
 };
 
 FilmPlaneState& filmPlaneState();
@@ -60,8 +64,9 @@ bool filmPlaneReport(OutputChannel output, int nx, int ny, double cx, double cy,
 int encircledEnergy(int detector, double radius, int buckets, const std::string& outputPath);
 
 // The next spot of the analysed detector (the spot file open for reading): its local x and y.
-// False at the end of the file, where the file is closed. A spot whose point or energy is not
-// a finite number is left out and counted in badSpots.
+// False at the end of the file, where the file is closed, and when Escape stops the walk (the
+// file is closed too and walkStopped set). A spot whose point or energy is not a finite number
+// is left out and counted in badSpots.
 bool nextDetectorHit(SpotRecord& record, double& x, double& y);
 // Says how many spots the walk just ended left out (once, when there were any) and starts the
 // count again.

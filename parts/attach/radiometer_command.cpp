@@ -34,12 +34,12 @@ bool reportRefused(const CPart& part) {
     return true;
 }
 
-// The report of a radiometer: per unit of facet area for a polygon-net part.
-void writeReport(const CPart& part, const CRadiometer& radiometer, OutputChannel channel) {
+// The report of a radiometer: per unit of facet area for a polygon-net part. False when Escape
+// stopped it.
+bool writeReport(const CPart& part, const CRadiometer& radiometer, OutputChannel channel) {
     if (const PolynetRecord* net = perAreaNet(part))
-        radiometer.WriteTextPerArea(channel, net);
-    else
-        radiometer.WriteText(channel);
+        return radiometer.WriteTextPerArea(channel, net);
+    return radiometer.WriteText(channel);
 }
 
 int attachRadiometer(CPart& part) {
@@ -90,7 +90,8 @@ int fileReport(const CPart& part) {
         errorText(outputChannel, "Unable to open %s\n", fileName.c_str());
         return kRefusedWithMessage;
     }
-    writeReport(part, *part.radiometer, OutputChannel(file.stream()));
+    // A stopped report leaves no file; an old one stays.
+    if (!writeReport(part, *part.radiometer, OutputChannel(file.stream()))) return 1;
     if (!file.commit()) {
         errorText(outputChannel, "Unable to write %s\n", fileName.c_str());
         return kRefusedWithMessage;

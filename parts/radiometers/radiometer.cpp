@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "command/messages/escape_poll.h"
 #include "engine/polynet/polynet_intercept.h"
 #include "engine/polynet/polynet_records.h"
 #include "engine/surfaces/surface_geometry.h"
@@ -130,9 +131,22 @@ void CRadiometer::writeHeader(OutputChannel output) const {
                 .c_str());
 }
 
-void CRadiometer::WriteText(OutputChannel output) const {
+namespace {
+
+// Escape between the rows of a report: it ends on its last whole row.
+bool reportStopped(EscapePoll& poll) {
+    if (!poll.stop()) return false;
+    outText(outputChannel, "Radiometer report stopped.\n");
+    return true;
+}
+
+} // namespace
+
+bool CRadiometer::WriteText(OutputChannel output) const {
     writeHeader(output);
+    EscapePoll poll;
     for (int r = 0; r < ny; ++r) {
+        if (reportStopped(poll)) return false;
         std::string line;
         for (int c = 0; c < nx; ++c) {
             if (c > 0) line += ",";
@@ -141,6 +155,7 @@ void CRadiometer::WriteText(OutputChannel output) const {
         line += "\n";
         outText(output, "%s", line.c_str());
     }
+    return true;
 }
 
 namespace {
@@ -166,10 +181,12 @@ bool CRadiometer::ReportFinite(const PolynetRecord* net) const {
     return true;
 }
 
-void CRadiometer::WriteTextPerArea(OutputChannel output, const PolynetRecord* net) const {
+bool CRadiometer::WriteTextPerArea(OutputChannel output, const PolynetRecord* net) const {
     writeHeader(output);
     outText(outputChannel, "Energy divided by area\n");
+    EscapePoll poll;
     for (int r = 0; r < ny; ++r) {
+        if (reportStopped(poll)) return false;
         std::string line;
         for (int c = 0; c < nx; ++c) {
             if (c > 0) line += ",";
@@ -179,6 +196,7 @@ void CRadiometer::WriteTextPerArea(OutputChannel output, const PolynetRecord* ne
         line += "\n";
         outText(output, "%s", line.c_str());
     }
+    return true;
 }
 
 int CRadiometer::FillPolarTable(const PolynetRecord* net) const {

@@ -50,12 +50,12 @@ class CRadiometer {
     bool ReportFinite(const PolynetRecord* net = nullptr) const;
 
     // The text report: a header, the trace totals with the maximum, minimum and energy sum,
-    // then one line of " %lg" values per row.
-    void WriteText(OutputChannel output) const;
+    // then one line of " %lg" values per row. False when Escape stopped it after a whole row.
+    bool WriteText(OutputChannel output) const;
     // The same header, then "Energy divided by area" on the program's output channel, then the
     // rows with each bin divided by the area of its facet of `net` (0 for a facet that is
-    // missing or has no area).
-    void WriteTextPerArea(OutputChannel output, const PolynetRecord* net) const;
+    // missing or has no area). False when Escape stopped it.
+    bool WriteTextPerArea(OutputChannel output, const PolynetRecord* net) const;
     // A polar radiometer's intensity per steradian into the current row of the polar tables:
     // r^2 x (bin / total system energy) / area of its facet, r being the distance of the net's
     // first corner from the origin. At most one row of cells; returns the number stored, 0 for a
