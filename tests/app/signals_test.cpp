@@ -104,8 +104,8 @@ TEST_F(Signals, CtrlCAndTerminationStopATraceAtOnce) {
     }
 }
 
-// A long report, a listing of a large ray file and a catalog load stop within a second of
-// SIGTERM, and the screen text ends on a whole line.
+// A long report, a listing of a large ray file, a catalog load and a macro line that never ends
+// stop within a second of SIGTERM, and the screen text ends on a whole line.
 TEST_F(Signals, TerminationStopsLongReportsListingsAndLoads) {
     {
         std::ofstream cat(at("big.cat"), std::ios::binary);
@@ -119,6 +119,8 @@ TEST_F(Signals, TerminationStopsLongReportsListingsAndLoads) {
         fs::create_symlink("big.cat", at(name.c_str()));
         loads += "set/matcatalog/name=\"" + name + "\"\n";
     }
+    write(at("endless.mac"), "noop ");
+    fs::resize_file(at("endless.mac"), 16ull << 30); // a line of 16 GB, no disk spent
     struct Job {
         std::string commands;
         const char* started; // in meridyn.log once it runs
@@ -130,6 +132,7 @@ TEST_F(Signals, TerminationStopsLongReportsListingsAndLoads) {
         {"define/lightsource\nplace 1 0 0 0\nraytrace/cone 1 nx=1000 ny=1000\ndisplay/rays\n",
          "display/rays", "Ray data listing stopped."},
         {loads, "set/matcatalog", "stopped, not loaded."},
+        {"macro/name=\"endless.mac\"\n", "endless.mac", ""},
     };
     for (const Job& job : jobs) {
         SCOPED_TRACE(job.started);
