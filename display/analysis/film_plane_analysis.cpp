@@ -458,8 +458,8 @@ int encircledEnergy(int detector, double radius, int buckets, const std::string&
     outText(o, "Film Plane Analysis (Encircled Energy):\n\n");
     outText(o, "Total rays, %d, Energy Sum=%lg.\n", static_cast<int>(t.raysTraced),
             t.totalSourceEnergy);
-    outText(o, "   A total of, %d, rays struck the film, total film plane energy =, %f\n",
-            filmHits, filmEnergy);
+    outText(o, "   A total of, %d, rays struck the film, total film plane energy =, %f\n", filmHits,
+            filmEnergy);
     outText(o, "   Radius,    N_hits,    Energy,   EncircledEnergy, Energy/Area\n");
     EscapePoll poll;
     sum = 0.0;
@@ -468,8 +468,8 @@ int encircledEnergy(int detector, double radius, int buckets, const std::string&
         FilmCell& cell = s.cells[static_cast<std::size_t>(k)];
         const double energy = energyOf(cell);
         sum += energy;
-        outText(o, "    %7f, %5d,    %9f,  %lg,         %lg\n", (k + 1) * width, cell.hits,
-                energy, sum, sum / circleOf(k));
+        outText(o, "    %7f, %5d,    %9f,  %lg,         %lg\n", (k + 1) * width, cell.hits, energy,
+                sum, sum / circleOf(k));
         if (storeNormalised()) cell.energy = sum;
     }
     writeTallies(o);

@@ -172,8 +172,8 @@ double perArea(double bin, const PolynetRecord* net, int cell) {
 bool CRadiometer::ReportFinite(const PolynetRecord* net) const {
     const TraceTotals& t = traceTotals();
     // The bins lie between the minimum and the maximum, so those two stand for them.
-    if (!std::isfinite(t.totalSourceEnergy) || !std::isfinite(maximum) ||
-        !std::isfinite(minimum) || !std::isfinite(energySum))
+    if (!std::isfinite(t.totalSourceEnergy) || !std::isfinite(maximum) || !std::isfinite(minimum) ||
+        !std::isfinite(energySum))
         return false;
     for (int cell = 1; net && cell <= size; ++cell)
         if (!std::isfinite(perArea(bins[static_cast<std::size_t>(cell - 1)], net, cell)))

@@ -79,7 +79,7 @@ class CRadiometer {
 };
 
 struct RadiometerState {
-    int liveCount = 0;     // radiometers with bins in existence
+    int liveCount = 0;      // radiometers with bins in existence
     long long liveBins = 0; // their bins together
 };
 

@@ -272,7 +272,9 @@ TEST(BundleTrace, ACustomSourceThatMakesNoRayKeepsTheLastResults) {
                               "define/detector screen xsize=100 ysize=100\n"
                               "place/object lamp 0 0 -50\nplace/object sheet 0 0 -40\n"
                               "place/object screen 0 0 20\nradiometer/attach screen nx=4 ny=4\n"
-                              "modify/sources/name=\"" + module + "\" sheet 4 2 4 2\n"
+                              "modify/sources/name=\"" +
+                              module +
+                              "\" sheet 4 2 4 2\n"
                               "raytrace/collimated lamp nx=3 ny=3 hhwidth=5 vhwidth=5\n"
                               "radiometer/fileout/name=before.enr screen\n";
     CliRun run(setUp + "raytrace/custom sheet nx=2 ny=2\n"

@@ -80,15 +80,23 @@ TEST(TraceLimits, RefusedValuesLeaveFilesRadiometersAndTheStoreAlone) {
 // same commands take a good value.
 TEST(TraceLimits, NumbersBeyondADoubleAreRefusedByEveryCommand) {
     const char* const commands[] = {
-        "place/object l1 0 0 %s",           "define/lens zz r1=%s",
-        "define/lens zz %s -50 10 40 1.5",  "set/wavelength %s",
-        "set/weightwave %s",                "set/workbox 0 0 0 %s 50 100",
-        "set/fletch size=%s",               "set/raylimits mintrans=%s",
-        "set/grid %s",                      "modify/extent screen %s -1 -1 1 1 1",
-        "translate l1 %s 0 0",              "rotate l1 0 %s 0",
-        "radiometer/attach screen nx=%s",   "raytrace/single lamp u=%s v=0 w=1",
+        "place/object l1 0 0 %s",
+        "define/lens zz r1=%s",
+        "define/lens zz %s -50 10 40 1.5",
+        "set/wavelength %s",
+        "set/weightwave %s",
+        "set/workbox 0 0 0 %s 50 100",
+        "set/fletch size=%s",
+        "set/raylimits mintrans=%s",
+        "set/grid %s",
+        "modify/extent screen %s -1 -1 1 1 1",
+        "translate l1 %s 0 0",
+        "rotate l1 0 %s 0",
+        "radiometer/attach screen nx=%s",
+        "raytrace/single lamp u=%s v=0 w=1",
         "raytrace/collimated lamp nx=2 ny=2 hhwidth=%s vhwidth=1",
-        "energy/xlinear screen nbins=%s",   "macro/name=none.mac iterations=%s",
+        "energy/xlinear screen nbins=%s",
+        "macro/name=none.mac iterations=%s",
     };
     const std::string scene = kScene + "define/lens l1\nplace/object l1 0 0 0\n";
     const std::string listing = "display\ndisplay/object/geometry all\ndisplay/extents all\n"
@@ -98,8 +106,8 @@ TEST(TraceLimits, NumbersBeyondADoubleAreRefusedByEveryCommand) {
         std::snprintf(text, sizeof text, command, number);
         return std::string(text);
     };
-    std::string bad = scene + "radiometer/attach screen nx=4 ny=4\n" + listing +
-                      "save/name=before.opt\n";
+    std::string bad =
+        scene + "radiometer/attach screen nx=4 ny=4\n" + listing + "save/name=before.opt\n";
     std::string good = scene + "raytrace/collimated lamp nx=3 ny=3 hhwidth=5 vhwidth=5\n";
     for (const char* c : commands) {
         bad += with(c, "1e400") + "\n" + with(c, "-1e400") + "\n";
@@ -124,10 +132,9 @@ TEST(TraceLimits, NumbersBeyondADoubleAreRefusedByEveryCommand) {
             at = log.find('\n', at + 1) + 1;
             std::string word = command.substr(0, command.find(number) + std::strlen(number));
             word = word.substr(word.rfind(' ') + 1);
-            const std::string line = "# > ERROR:  Number " + word + " is out of range, command "
-                                     "ignored.\n";
-            EXPECT_EQ(log.compare(at, line.size(), line), 0)
-                << log.substr(at, 200);
+            const std::string line =
+                "# > ERROR:  Number " + word + " is out of range, command ignored.\n";
+            EXPECT_EQ(log.compare(at, line.size(), line), 0) << log.substr(at, 200);
         }
     CliRun taken(good);
     taken.go();

@@ -293,7 +293,8 @@ TEST_F(AttachTest, RadiometerReportsResetAndRemoval) {
     // Sums beyond a double are refused, never reported as "inf"; the old file stays.
     r.AddToBin(0, 0, 1e308);
     r.AddToBin(0, 0, 1e308);
-    const std::string refused = "ERROR: Energy sums of the radiometer of mir overflow: no report.\n";
+    const std::string refused =
+        "ERROR: Energy sums of the radiometer of mir overflow: no report.\n";
     EXPECT_EQ(radiometer("radiometer/textout mir"), refused);
     EXPECT_EQ(radiometer("radiometer/fileout/name=\"my report.txt\" mir"), refused);
     EXPECT_EQ(testsupport::readFile("my report.txt"), report);
