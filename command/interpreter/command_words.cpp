@@ -37,14 +37,13 @@ void notePossibleAlias(const char* word) {
     aliasState().pendingAliasName = word;
 }
 
-// True when `word`, or the value of a name=value or /name=value word, reads as a number too
-// large for a double: such a number would reach the model as infinity.
-bool holdsNonFiniteNumber(const std::string& word) {
-    double value = 0;
-    if (parseNumber(word.c_str(), &value)) return !std::isfinite(value);
+// True when the value of a name=value or /name=value word reads as a number too large for a
+// double: such a number would reach the model as infinity.
+bool assignsNonFiniteNumber(const std::string& word) {
     const std::size_t eq = word.find('=');
-    if (eq == std::string::npos) return false;
-    return parseNumber(word.c_str() + eq + 1, &value) && !std::isfinite(value);
+    double value = 0;
+    return eq != std::string::npos && parseNumber(word.c_str() + eq + 1, &value) &&
+           !std::isfinite(value);
 }
 
 } // namespace
@@ -87,8 +86,10 @@ void parseNumerics(std::string& command) {
         std::string typed = word;
         if (aliasExpand(word) && readerState().verboseOn)
             outText(outputChannel, "%s <- %s\n", typed.c_str(), word.c_str());
+        double value = 0;
+        const bool number = parseNumber(word.c_str(), &value);
         // Every command takes its numbers from here: one refusal keeps infinity out of all.
-        if (holdsNonFiniteNumber(word)) {
+        if (number ? !std::isfinite(value) : assignsNonFiniteNumber(word)) {
             reportNonFiniteNumber(typed);
             for (int i = 0; i < kMaxNumerics; ++i) {
                 p.numericValues[i] = 0;
@@ -97,8 +98,7 @@ void parseNumerics(std::string& command) {
             command = "noop";
             return;
         }
-        double value = 0;
-        if (parseNumber(word.c_str(), &value)) {
+        if (number) {
             if (numbers < kMaxNumerics) {
                 p.numericValues[numbers] = value;
                 p.numericGiven[numbers] = 1;
