@@ -212,7 +212,10 @@ int matchKeyword(char* word, KeywordTable table, const char* label) {
     std::string typed(word, static_cast<std::size_t>(n));
     int found = -1;
     for (int i = 0; i < kMaxTableEntries && table && !isEndEntry(table[i]); ++i) {
-        if (std::strncmp(table[i], word, static_cast<std::size_t>(n)) != 0) continue;
+        // Most entries differ in their first character: no call for those (n is at least 1).
+        if (table[i][0] != word[0] ||
+            std::strncmp(table[i], word, static_cast<std::size_t>(n)) != 0)
+            continue;
         if (found >= 0) {
             if (!isSilent(label))
                 errorText(outputChannel, " %s is ambiguous against %s and %s\n", typed.c_str(),
