@@ -19,6 +19,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "app/console_line.h"
 #include "app/register_commands.h"
 #include "command/document/document.h"
 #include "command/document/program_home.h"
@@ -287,36 +288,33 @@ int main(int argc, char** argv) {
             afterCommand(view, picture);
         }
     } else {
-        char* buffer = nullptr;
-        std::size_t capacity = 0;
+        std::string line;
         for (;;) {
             if (runStopped(false)) break;
             if (interactive) consoleWrite("MD: ");
             consoleFlush();
-            errno = 0;
-            ssize_t n = getline(&buffer, &capacity, stdin);
-            if (n < 0) {
-                if (std::ferror(stdin) && errno == EINTR) {
-                    std::clearerr(stdin);
-                    if (runStopped(false)) break;
-                    // Ctrl-C at the prompt: nothing runs, so there is nothing to stop.
-                    platform::hooks().escapePending();
-                    if (interactive) consoleWrite("\n");
-                    continue;
-                }
+            const ConsoleRead read = readConsoleLine(stdin, line, kLineStored);
+            if (read == ConsoleRead::Terminated) break;
+            if (read == ConsoleRead::Interrupted || read == ConsoleRead::Dropped) {
+                // Ctrl-C at the prompt, or while a line arrived: nothing of it runs.
+                platform::hooks().escapePending();
+                if (interactive) consoleWrite("\n");
+                continue;
+            }
+            if (read == ConsoleRead::Error) {
+                errorText(outputChannel, "Unable to read standard input.\n");
+                break;
+            }
+            if (read == ConsoleRead::End) {
                 if (interactive) consoleWrite("\n"); // end of input typed at the prompt
                 break;
             }
-            std::string line(buffer, static_cast<std::size_t>(n));
-            while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
-                line.pop_back();
             platform::hooks().escapePending(); // an Escape pressed while idle belongs to no command
             commandBuffer = line;
             doc.ExecuteCommand();
             afterCommand(view, picture);
             if (doc.StopWordTyped()) break;
         }
-        std::free(buffer);
     }
 
     // The console's stand-in for the document's HPGL export, after the last command.

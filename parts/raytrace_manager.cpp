@@ -242,7 +242,9 @@ int CRaytraceManager::traceCustomCone(ObjectRecord* source, int nx, int ny, doub
     rec.v[SRC_CONE_Y] = b * 180 / kPi;
     rec.v[SRC_CONE_SHAPE] = oval ? 0.0 : 1.0;
     SurfaceRecord* frame = source->firstSurface;
-    OpenRayFiles(0);
+    // The files open at the first ray the source makes: a source that makes none leaves the
+    // last trace's files and radiometers as they were.
+    bool opened = false;
     loadLimits();
     const int savedIndex = wavelengthIndex;
     bool ok = true;
@@ -271,6 +273,11 @@ int CRaytraceManager::traceCustomCone(ObjectRecord* source, int nx, int ny, doub
                 toGlobalPoint(lp, p, frame);
                 toGlobalDirection(ld, d, frame);
                 if (!finite3(p)) continue;
+                if (!opened) {
+                    OpenRayFiles(0);
+                    loadLimits();
+                    opened = true;
+                }
                 const double saved = weightTable[k];
                 weightTable[k] = rec.v[SRC_WEIGHT];
                 ok = tracer.TraceSourceRay(p, d, source, 0) != 0;
@@ -280,7 +287,13 @@ int CRaytraceManager::traceCustomCone(ObjectRecord* source, int nx, int ny, doub
         if (ok && traceProgress(i, nx)) break;
     }
     wavelengthIndex = savedIndex;
-    CloseRayFiles();
+    if (opened)
+        CloseRayFiles();
+    else if (ok && !abortRequest)
+        errorText(outputChannel,
+                  "The custom source %s made no ray: nothing was traced and the last results "
+                  "stay.\n",
+                  objectLabel(source->number));
     return 1;
 }
 
@@ -331,11 +344,15 @@ int CRaytraceManager::TraceReemit(int object, int count) {
     double e = 0;
     int obj = 0, surf = 0;
     long records = 0;
+    bool stopped = false;
     if (openReemitFile() >= 0) {
-        while (readReemitRecord(p, e, obj, surf, d) > 0)
+        // Counting a large file is stoppable too; a stop then traces nothing.
+        while (readReemitRecord(p, e, obj, surf, d) > 0 && !stopped) {
             ++records;
+            stopped = tracer.escapePoll.stop();
+        }
         closeReemitFile();
-        if (openReemitFile() >= 0) {
+        if (!stopped && openReemitFile() >= 0) {
             OpenRayFiles(0);
             loadLimits();
             const int savedIndex = wavelengthIndex;
@@ -561,6 +578,10 @@ int CRaytraceManager::traceSingle() {
     Vec3 direction{numericGiven[1] ? numericValues[1] : 0.0,
                    numericGiven[2] ? numericValues[2] : 0.0,
                    numericGiven[3] ? numericValues[3] : 1.0};
+    if (!finite3(direction)) {
+        errorText(outputChannel, "Direction vector is not finite.  Command ignored.\n");
+        return 0;
+    }
     if (!unitDirection(direction)) {
         errorText(outputChannel, "Zero direction vector.  Command ignored.\n");
         return 0;

@@ -2,6 +2,8 @@
 // read, checked for Escape and abort requests, matched against the keyword table and handed to
 // its handler here.
 #include <cstring>
+#include <new>
+#include <stdexcept>
 
 #include "command/interpreter/command_table.h"
 #include "command/document/document.h"
@@ -46,6 +48,19 @@ void reportMacroReadError() {
         errorText(outputChannel, " %s macro exited.\n", name.c_str());
     } else {
         errorText(outputChannel, " Io error in macro file %s macro exited\n", name.c_str());
+    }
+}
+
+// The last guard of every command: memory that cannot be had refuses the command, never the
+// program. Handlers allocate before they change anything, so the model stays as it was.
+template <typename Handler> void runGuarded(Handler&& handler) {
+    const std::string word = commandWord;
+    try {
+        handler();
+    } catch (const std::bad_alloc&) {
+        errorText(outputChannel, "Not enough memory for %s, command ignored.\n", word.c_str());
+    } catch (const std::length_error&) {
+        errorText(outputChannel, "Not enough memory for %s, command ignored.\n", word.c_str());
     }
 }
 
@@ -101,10 +116,12 @@ int CQelDoc::RunCommandLoop() {
             continue;
         }
         platform::beginWaitCursor();
-        if (std::strcmp(commandWord, "macro") == 0)
-            macroCommand();
-        else
-            DispatchCommand();
+        runGuarded([this] {
+            if (std::strcmp(commandWord, "macro") == 0)
+                macroCommand();
+            else
+                DispatchCommand();
+        });
         platform::endWaitCursor();
     } while (r.inputExhausted == 0 || macroTop > base);
     // The pause belongs to the macros of this run.

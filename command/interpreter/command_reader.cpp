@@ -9,6 +9,7 @@
 #include "command/messages/messages.h"
 #include "command/interpreter/parsed_command.h"
 #include "command/interpreter/reader.h"
+#include "platform/console_hooks.h"
 
 ReaderState& readerState() {
     static ReaderState s;
@@ -49,10 +50,14 @@ bool readPhysicalLine(std::FILE* stream, std::string& line, bool& error, bool* c
     while ((c = getc_unlocked(stream)) != EOF) {
         any = true;
         if (c == '\n') break;
-        if (line.size() <= static_cast<std::size_t>(kLineStored))
+        if (line.size() <= static_cast<std::size_t>(kLineStored)) {
             line += static_cast<char>(c);
-        else if (c != ' ' && c != '\r')
-            dropped = true;
+            continue;
+        }
+        if (c != ' ' && c != '\r') dropped = true;
+        // A line that never ends (a huge file without a newline) is left at a signal; the
+        // command loop then leaves the macro.
+        if (platform::escapeSignalPending()) break;
     }
     if (c == EOF && std::ferror(stream)) error = true;
     funlockfile(stream);

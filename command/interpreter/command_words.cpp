@@ -1,5 +1,6 @@
 // Word steps of a logical command: numbers and aliases, the split into the parsed command and
 // the marking of block-IF words.
+#include <cmath>
 #include <cstring>
 
 #include "command/interpreter/aliases.h"
@@ -34,6 +35,15 @@ void notePossibleAlias(const char* word) {
         return;
     }
     aliasState().pendingAliasName = word;
+}
+
+// True when the value of a name=value or /name=value word reads as a number too large for a
+// double: such a number would reach the model as infinity.
+bool assignsNonFiniteNumber(const std::string& word) {
+    const std::size_t eq = word.find('=');
+    double value = 0;
+    return eq != std::string::npos && parseNumber(word.c_str() + eq + 1, &value) &&
+           !std::isfinite(value);
 }
 
 } // namespace
@@ -77,7 +87,18 @@ void parseNumerics(std::string& command) {
         if (aliasExpand(word) && readerState().verboseOn)
             outText(outputChannel, "%s <- %s\n", typed.c_str(), word.c_str());
         double value = 0;
-        if (parseNumber(word.c_str(), &value)) {
+        const bool number = parseNumber(word.c_str(), &value);
+        // Every command takes its numbers from here: one refusal keeps infinity out of all.
+        if (number ? !std::isfinite(value) : assignsNonFiniteNumber(word)) {
+            reportNonFiniteNumber(typed);
+            for (int i = 0; i < kMaxNumerics; ++i) {
+                p.numericValues[i] = 0;
+                p.numericGiven[i] = 0;
+            }
+            command = "noop";
+            return;
+        }
+        if (number) {
             if (numbers < kMaxNumerics) {
                 p.numericValues[numbers] = value;
                 p.numericGiven[numbers] = 1;

@@ -201,6 +201,10 @@ bool parseNumber(const char* word, double* value) {
     return true;
 }
 
+void reportNonFiniteNumber(const std::string& word) {
+    errorText(outputChannel, " Number %s is out of range, command ignored.\n", word.c_str());
+}
+
 int matchKeyword(char* word, KeywordTable table, const char* label) {
     if (!word) return 0;
     int n = 0;
@@ -211,7 +215,10 @@ int matchKeyword(char* word, KeywordTable table, const char* label) {
     std::string typed(word, static_cast<std::size_t>(n));
     int found = -1;
     for (int i = 0; i < kMaxTableEntries && table && !isEndEntry(table[i]); ++i) {
-        if (std::strncmp(table[i], word, static_cast<std::size_t>(n)) != 0) continue;
+        // Most entries differ in their first character: no call for those (n is at least 1).
+        if (table[i][0] != word[0] ||
+            std::strncmp(table[i], word, static_cast<std::size_t>(n)) != 0)
+            continue;
         if (found >= 0) {
             if (!isSilent(label))
                 errorText(outputChannel, " %s is ambiguous against %s and %s\n", typed.c_str(),
@@ -343,7 +350,7 @@ void getNumericValues(double* values, KeywordTable names, int count, int* given)
             continue;
         }
         double v = 0;
-        if (parseNumber(value.c_str(), &v)) {
+        if (parseNumber(value.c_str(), &v) && std::isfinite(v)) {
             values[match] = v;
             if (given) given[match] = 1;
         }
@@ -370,6 +377,10 @@ void queryAssignment(double* values, KeywordTable names, int count, int* given) 
         if (answer.empty()) continue;
         double v = 0;
         if (!parseNumber(answer.c_str(), &v)) continue;
+        if (!std::isfinite(v)) {
+            reportNonFiniteNumber(answer); // the default stays
+            continue;
+        }
         values[i] = v;
         if (given) given[i] = 1;
         logText(formatText("%-20s%30s#$$$ %s=\n", answer.c_str(), " ", names[i]));

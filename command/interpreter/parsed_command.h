@@ -61,8 +61,12 @@ void getNumericValues(double* values, KeywordTable names, int count, int* given)
 void queryAssignment(double* values, KeywordTable names, int count, int* given);
 void listOptions(KeywordTable table);
 void echoParsedCommand(OutputChannel channel);
-// Reads a decimal number the way the command language does; false for anything else.
+// Reads a decimal number the way the command language does; false for anything else. A number
+// beyond the range of a double reads as infinity: the reader refuses the command that holds one
+// (parseNumerics), so no handler ever sees it.
 bool parseNumber(const char* word, double* value);
+// The one error line of a number word that is not finite.
+void reportNonFiniteNumber(const std::string& word);
 
 // Empties the parsed command: the command word and every modifier and parameter slot become
 // " ", values and flags 0, quoted values "".

@@ -460,6 +460,12 @@ void loadRequestedCatalog() {
     else if (result == 3)
         errorText(outputChannel, "Catalog file %s is larger than 64 MB, not loaded.\n",
                   s.catalogFileName.c_str());
+    else if (result == 4)
+        errorText(outputChannel, "Catalog file %s holds more than 100000 glasses, not loaded.\n",
+                  s.catalogFileName.c_str());
+    else if (result == 5)
+        outText(outputChannel, "Loading of catalog file %s stopped, not loaded.\n",
+                s.catalogFileName.c_str());
     else if (result != 0)
         outText(outputChannel, "Loaded catalog file:%s\n", s.catalogFileName.c_str());
     else

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "command/messages/escape_poll.h"
 #include "command/messages/messages.h"
 #include "display/analysis/film_plane_analysis.h"
 #include "display/plot/plot_primitives.h"
@@ -167,7 +168,15 @@ void angularEnergyAnalysis(double radiusMax, int buckets) {
     Vec3 previous = point, direction;
     double weight = 0.0;
     bool kept = false, previousExit = farPointMarker != 0;
+    EscapePoll poll;
     for (;;) {
+        // Escape stops the analysis: its tables are left empty.
+        if (poll.stop()) {
+            closeRayFile();
+            clearAngularTables();
+            outText(outputChannel, "Polar analysis stopped.\n");
+            return;
+        }
         const int more = readRayRecord(flag, point);
         const bool exitPoint = more && farPointMarker;
         // A path ends at a new path's start or at the end of the file; it is binned when its

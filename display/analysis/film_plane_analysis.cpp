@@ -4,6 +4,7 @@
 #include <cmath>
 #include <new>
 
+#include "command/messages/escape_poll.h"
 #include "command/settings/settings.h"
 #include "display/plot/plot_primitives.h"
 #include "display/views/annotations.h"
@@ -84,6 +85,27 @@ void writeTallies(OutputChannel out) {
 double normalisation(double filmEnergy) {
     const double n = normaliseToTrace() ? traceTotals().totalSourceEnergy : filmEnergy;
     return n != 0.0 && std::isfinite(n) ? n : 1.0;
+}
+
+// The trace's own totals, which every report prints.
+bool totalsFinite() {
+    const TraceTotals& t = traceTotals();
+    return std::isfinite(t.totalSourceEnergy) && std::isfinite(t.noHitEnergy) &&
+           std::isfinite(t.thresholdEnergy) && std::isfinite(t.depthLimitEnergy);
+}
+
+// A report whose sums are beyond the range of a double is not written: "inf" is no result.
+bool refuseOverflow() {
+    closeSpotFile();
+    errorText(outputChannel, "Energy sums overflow: the analysis is not reported.\n");
+    return false;
+}
+
+// Escape during a report: nothing of it is kept.
+bool stopReport() {
+    closeSpotFile();
+    outText(outputChannel, "Energy analysis stopped.\n");
+    return false;
 }
 
 void drawBoxOutline(double x1, double x2, double y1, double y2) {
@@ -196,8 +218,15 @@ int normaliseToTrace() {
 }
 
 bool nextDetectorHit(SpotRecord& r, double& x, double& y) {
-    const int detector = filmPlaneState().analysedDetector;
+    FilmPlaneState& s = filmPlaneState();
+    const int detector = s.analysedDetector;
+    s.walkStopped = false;
     while (readSpotRecord(r.point, r.energy, r.objectNumber, r.surfaceNumber, r.direction) > 0) {
+        if (s.walkPoll.stop()) {
+            closeSpotFile();
+            s.walkStopped = true;
+            return false;
+        }
         r.wavelengthIndex = wavelengthIndex;
         if (r.objectNumber != detector) continue;
         if (!std::isfinite(r.point.x) || !std::isfinite(r.point.y) || !std::isfinite(r.point.z) ||
@@ -289,13 +318,18 @@ int filmPlaneGrid(int nx, int ny, int detector, const std::string& outputPath, i
     if (!noReport) {
         const double cx = (e[0] + e[1]) / 2.0, cy = (e[2] + e[3]) / 2.0;
         const double hx = (e[1] - e[0]) / 2.0, hy = (e[3] - e[2]) / 2.0;
-        filmPlaneReport(out.channel(), nx, ny, cx, cy, hx, hy);
+        // A report that overflows or is stopped leaves no grid and no file; an old file stays.
+        if (!filmPlaneReport(out.channel(), nx, ny, cx, cy, hx, hy)) {
+            closeSpotFile();
+            filmPlaneGrid(0, 0, detector, outputPath, 1, 1);
+            return 0;
+        }
         out.finish(outputPath);
     }
     return 1;
 }
 
-void filmPlaneReport(OutputChannel output, int nx, int ny, double cx, double cy, double hx,
+bool filmPlaneReport(OutputChannel output, int nx, int ny, double cx, double cy, double hx,
                      double hy) {
     FilmPlaneState& s = filmPlaneState();
     const double incX = 2.0 * hx / nx, incY = 2.0 * hy / ny;
@@ -318,8 +352,23 @@ void filmPlaneReport(OutputChannel output, int nx, int ny, double cx, double cy,
         ++filmHits;
         filmEnergy += r.energy;
     }
+    if (s.walkStopped) return stopReport();
     reportBadSpots();
     const double norm = normalisation(filmEnergy);
+    // The profile runs along x for an x profile, along y otherwise; positions are cell centres.
+    const bool alongX = ny == 1 && s.filmAxisTitle != kFilmAxisY;
+    const double inc = alongX ? incX : incY, half = alongX ? hx : hy, centre = alongX ? cx : cy;
+    const int count = nx * ny;
+    auto energyOf = [&](const FilmCell& cell) {
+        return percentMode() ? cell.energy / norm * 100.0 : cell.energy;
+    };
+    auto densityOf = [&](const FilmCell& cell) { return cell.energy / area / norm; };
+    bool finite = totalsFinite() && std::isfinite(filmEnergy / area);
+    for (int k = 0; k < count && finite; ++k) {
+        const FilmCell& cell = s.cells[static_cast<std::size_t>(k)];
+        finite = std::isfinite(energyOf(cell)) && std::isfinite(densityOf(cell));
+    }
+    if (!finite) return refuseOverflow();
     const TraceTotals& t = traceTotals();
     outText(output, "Film Plane Analysis:\nTotal Rays=,%d, Energy Sum=%lg.\n",
             static_cast<int>(t.raysTraced), t.totalSourceEnergy);
@@ -331,21 +380,19 @@ void filmPlaneReport(OutputChannel output, int nx, int ny, double cx, double cy,
     outText(output, "Average density = ,%lg, per square unit area.\n", filmEnergy / area);
     outText(output, percentMode() ? "   Position,   N_hits, PercentEnergy,   PercentEnergy/Area \n"
                                   : "   Cell   N_hits  Energy   Energy/Area \n");
-    // The profile runs along x for an x profile, along y otherwise; positions are cell centres.
-    const bool alongX = ny == 1 && s.filmAxisTitle != kFilmAxisY;
-    const double inc = alongX ? incX : incY, half = alongX ? hx : hy, centre = alongX ? cx : cy;
-    const int count = nx * ny;
+    EscapePoll poll;
     for (int k = 0; k < count; ++k) {
+        if (poll.stop()) return stopReport();
         FilmCell& cell = s.cells[static_cast<std::size_t>(k)];
         const double position = centre - half + (k + 0.5) * inc;
-        const double density = cell.energy / area;
-        const double energy = percentMode() ? cell.energy / norm * 100.0 : cell.energy;
-        outText(output, "    %lg, %5d,    %f,   %lg\n", position, cell.hits, energy,
-                density / norm);
-        if (storeNormalised()) cell.energy = density / norm;
+        const double density = densityOf(cell);
+        outText(output, "    %lg, %5d,    %f,   %lg\n", position, cell.hits, energyOf(cell),
+                density);
+        if (storeNormalised()) cell.energy = density;
     }
     if (outside) outText(output, "\nNOTE: %d film plane rays fell outside the grid.\n", outside);
     writeTallies(output);
+    return true;
 }
 
 int encircledEnergy(int detector, double radius, int buckets, const std::string& outputPath) {
@@ -369,6 +416,11 @@ int encircledEnergy(int detector, double radius, int buckets, const std::string&
     double filmEnergy = 0.0;
     SpotRecord r;
     double x = 0.0, y = 0.0;
+    // A stopped or refused table frees its grid (the message is said already).
+    auto drop = [&](bool) {
+        filmPlaneGrid(0, 0, detector, outputPath, 1, 1);
+        return 0;
+    };
     while (nextDetectorHit(r, x, y)) {
         ++filmHits;
         filmEnergy += r.energy;
@@ -378,33 +430,46 @@ int encircledEnergy(int detector, double radius, int buckets, const std::string&
         ++cell.hits;
         cell.energy += r.energy;
     }
+    if (s.walkStopped) return drop(stopReport());
     reportBadSpots();
     s.xLow = 0.0;
     s.xHigh = radius;
-    ReportOutput out;
-    if (!out.open(outputPath)) {
-        filmPlaneGrid(0, 0, detector, outputPath, 1, 1);
-        return 0;
-    }
-    const OutputChannel o = out.channel();
     const double norm = normalisation(filmEnergy);
+    auto energyOf = [&](const FilmCell& cell) {
+        return percentMode() ? cell.energy / norm * 100.0 : cell.energy;
+    };
+    auto circleOf = [&](int k) {
+        const double outer = (k + 1) * width;
+        const double circle = kPi * outer * outer;
+        return !(circle > 0.0) || !std::isfinite(circle) ? 1.0 : circle; // as the cell area
+    };
+    // The running sums as the table prints them: every one must be a number.
+    bool finite = totalsFinite() && std::isfinite(filmEnergy);
+    double sum = 0.0;
+    for (int k = 0; k < buckets && finite; ++k) {
+        sum += energyOf(s.cells[static_cast<std::size_t>(k)]);
+        finite = std::isfinite(sum) && std::isfinite(sum / circleOf(k));
+    }
+    if (!finite) return drop(refuseOverflow());
+    ReportOutput out;
+    if (!out.open(outputPath)) return drop(false);
+    const OutputChannel o = out.channel();
     const TraceTotals& t = traceTotals();
     outText(o, "Film Plane Analysis (Encircled Energy):\n\n");
     outText(o, "Total rays, %d, Energy Sum=%lg.\n", static_cast<int>(t.raysTraced),
             t.totalSourceEnergy);
-    outText(o, "   A total of, %d, rays struck the film, total film plane energy =, %f\n",
-            filmHits, filmEnergy);
+    outText(o, "   A total of, %d, rays struck the film, total film plane energy =, %f\n", filmHits,
+            filmEnergy);
     outText(o, "   Radius,    N_hits,    Energy,   EncircledEnergy, Energy/Area\n");
-    double sum = 0.0;
+    EscapePoll poll;
+    sum = 0.0;
     for (int k = 0; k < buckets; ++k) {
+        if (poll.stop()) return drop(stopReport());
         FilmCell& cell = s.cells[static_cast<std::size_t>(k)];
-        const double energy = percentMode() ? cell.energy / norm * 100.0 : cell.energy;
+        const double energy = energyOf(cell);
         sum += energy;
-        const double outer = (k + 1) * width;
-        double circle = kPi * outer * outer;
-        if (!(circle > 0.0) || !std::isfinite(circle)) circle = 1.0; // as the cell area
-        outText(o, "    %7f, %5d,    %9f,  %lg,         %lg\n", outer, cell.hits, energy, sum,
-                sum / circle);
+        outText(o, "    %7f, %5d,    %9f,  %lg,         %lg\n", (k + 1) * width, cell.hits, energy,
+                sum, sum / circleOf(k));
         if (storeNormalised()) cell.energy = sum;
     }
     writeTallies(o);
@@ -473,13 +538,27 @@ void writeSpotDirection(OutputChannel stream, const SpotRecord& r) {
 
 } // namespace
 
+namespace {
+
+// Escape during a listing of the spot file: it ends after its last whole line.
+bool listingStopped(EscapePoll& poll, OutputChannel stream) {
+    if (!poll.stop()) return false;
+    closeSpotFile();
+    outText(stream, "Spot data listing stopped.\n");
+    return true;
+}
+
+} // namespace
+
 void listSpotData(OutputChannel stream) {
     if (!openSpotsForListing(stream, false)) return;
     outText(stream, "Locations:    X                Y                Z\n");
     outText(stream, "Dir. Cosines: X                Y                Z");
     outText(stream, "  Transm.   Obj# Surf# \n");
     SpotRecord r;
+    EscapePoll poll;
     while (readSpotRecord(r.point, r.energy, r.objectNumber, r.surfaceNumber, r.direction) > 0) {
+        if (listingStopped(poll, stream)) return;
         outText(stream, "%15.9lg,  %15.9lg,  %15.9lg \n", r.point.x, r.point.y, r.point.z);
         writeSpotDirection(stream, r);
     }
@@ -492,8 +571,11 @@ void listSpotDirections(OutputChannel stream) {
     outText(outputChannel, "Dir. Cosines: X                Y                Z");
     outText(outputChannel, "  Transm.   Obj# Surf# \n");
     SpotRecord r;
-    while (readSpotRecord(r.point, r.energy, r.objectNumber, r.surfaceNumber, r.direction) > 0)
+    EscapePoll poll;
+    while (readSpotRecord(r.point, r.energy, r.objectNumber, r.surfaceNumber, r.direction) > 0) {
+        if (listingStopped(poll, stream)) return;
         writeSpotDirection(stream, r);
+    }
     outText(stream, "\n");
 }
 
@@ -503,7 +585,9 @@ void listSpotLocationsAndDirections(OutputChannel stream) {
     outText(stream, "Locations:    X                Y                Z      \n");
     outText(stream, "Dir. Cos.:    X                Y                Z      Transm.   Obj# Surf# \n");
     SpotRecord r;
+    EscapePoll poll;
     while (readSpotRecord(r.point, r.energy, r.objectNumber, r.surfaceNumber, r.direction) > 0) {
+        if (listingStopped(poll, stream)) return;
         outText(stream, "%15.9lg,  %15.9lg,  %15.9lg,  \n", r.point.x, r.point.y, r.point.z);
         outText(stream, "%15.9lg,  %15.9lg,  %15.9lg,       %7.5f,  %3d,  %3d\n", r.direction.x,
                 r.direction.y, r.direction.z, r.energy, r.objectNumber, r.surfaceNumber);

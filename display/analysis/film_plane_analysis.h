@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "command/messages/escape_poll.h"
 #include "command/messages/messages.h"
 #include "engine/files/ray_files.h"
 
@@ -33,6 +34,9 @@ struct FilmPlaneState {
     int analysedDetector = 0;   // object number whose spots nextDetectorHit returns
     int spotColourByEnergy = 0; // spot diagram colours by transmittance (a view option)
     long badSpots = 0; // spots of the analysed detector that nextDetectorHit left out so far
+    // Escape stopped the last walk of the spot file (it polls every record, hit or not).
+    bool walkStopped = false;
+    EscapePoll walkPoll;
 };
 
 FilmPlaneState& filmPlaneState();
@@ -52,15 +56,17 @@ int filmPlaneCommand(const char* word, const std::string& outputPath);
 // noReport, writes the report. With freeOnly only the old grid is freed. 1 done, 0 failed.
 int filmPlaneGrid(int nx, int ny, int detector, const std::string& outputPath, int freeOnly,
                   int noReport);
-// Bins the detector's spots into the grid and writes the report to `output`.
-void filmPlaneReport(OutputChannel output, int nx, int ny, double cx, double cy, double hx,
+// Bins the detector's spots into the grid and writes the report to `output`. False, with a
+// message and nothing written, when its sums overflow or Escape stops it.
+bool filmPlaneReport(OutputChannel output, int nx, int ny, double cx, double cy, double hx,
                      double hy);
 // The encircled-energy table of rings about the detector's origin. 1 done, 0 failed.
 int encircledEnergy(int detector, double radius, int buckets, const std::string& outputPath);
 
 // The next spot of the analysed detector (the spot file open for reading): its local x and y.
-// False at the end of the file, where the file is closed. A spot whose point or energy is not
-// a finite number is left out and counted in badSpots.
+// False at the end of the file, where the file is closed, and when Escape stops the walk (the
+// file is closed too and walkStopped set). A spot whose point or energy is not a finite number
+// is left out and counted in badSpots.
 bool nextDetectorHit(SpotRecord& record, double& x, double& y);
 // Says how many spots the walk just ended left out (once, when there were any) and starts the
 // count again.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "command/general/sun_position.h"
+#include "command/messages/escape_poll.h"
 #include "command/messages/messages.h"
 #include "command/settings/settings.h"
 #include "command/text/number_text.h"
@@ -97,9 +98,17 @@ int render(Shader shader, const std::string& name, int nx, int ny, double azimut
     const std::size_t bits = imageBitsOffset(imageDib);
     const std::size_t stride = imageStride(nx);
     int result = 1;
-    for (int i = 0; i < ny; ++i) {
+    // Polled for every pixel as well: a wide row of a heavy model may take long. A row left
+    // unfinished is neither kept nor written, so the file ends on its last whole row.
+    EscapePoll poll;
+    bool stoppedInRow = false;
+    for (int i = 0; i < ny && !stoppedInRow; ++i) {
         const double py = y1 + dy / 2.0 + i * dy;
         for (int j = 0; j < nx; ++j) {
+            if (poll.stop()) {
+                stoppedInRow = true;
+                break;
+            }
             // Columns run left to right as the wireframe of the same view shows them.
             const double px = x0 + dx / 2.0 + j * dx;
             const Vec3 v{px, py, -depth};
@@ -116,6 +125,7 @@ int render(Shader shader, const std::string& name, int nx, int ny, double azimut
             if (byte == 0) byte = 255;
             row[static_cast<std::size_t>(j)] = static_cast<unsigned char>(byte);
         }
+        if (stoppedInRow) break;
         std::copy(row.begin(), row.end(),
                   imageDib.begin() +
                       static_cast<std::ptrdiff_t>(bits + stride * static_cast<std::size_t>(ny - 1 - i)));

@@ -1,5 +1,6 @@
 #include "engine/files/ray_dump.h"
 
+#include "command/messages/escape_poll.h"
 #include "engine/files/ray_files.h"
 
 namespace {
@@ -24,7 +25,14 @@ void printRayData(OutputChannel channel, int showLocations, int showDirections) 
                      "WavelengthIndex\n");
     int previousLevel = 0;
     Vec3 point;
+    EscapePoll poll;
     while (readRayRecord(flag, point)) {
+        // A listing of a large file stops at Escape after its last whole line.
+        if (poll.stop()) {
+            closeRayFile();
+            outText(channel, "Ray data listing stopped.\n");
+            return;
+        }
         // Any flag above 0 starts a path: the tracers mark starts with the wavelength index + 1.
         int level = flag > 0 ? 0 : previousLevel + 1;
         if (showLocations)
@@ -50,7 +58,12 @@ int findRayPoint(int rayNumber, int pointNumber, Vec3& out, int printSwitch) {
     if (openRayFile() < 0) return 0;
     int rayCount = 0, pointCount = 0, flag = 0;
     Vec3 point, previous;
+    EscapePoll poll;
     while (readRayRecord(flag, point)) {
+        if (poll.stop()) {
+            closeRayFile();
+            return 0;
+        }
         bool pathStart = flag > 0;
         if (pathStart) {
             ++rayCount;

@@ -21,12 +21,25 @@ constexpr const char* kDefaultReportName = "meridyn.enr";
 // The largest grid a radiometer may have: its bins are allocated at once.
 constexpr double kMaxBins = 16777216.0;
 
-// The report of a radiometer: per unit of facet area for a polygon-net part.
-void writeReport(const CPart& part, const CRadiometer& radiometer, OutputChannel channel) {
-    if (part.kindName == "polynet" && part.geometry)
-        radiometer.WriteTextPerArea(channel, objectPolynet(part.geometry->number));
-    else
-        radiometer.WriteText(channel);
+const PolynetRecord* perAreaNet(const CPart& part) {
+    return part.kindName == "polynet" && part.geometry ? objectPolynet(part.geometry->number)
+                                                       : nullptr;
+}
+
+// A report whose sums went beyond the range of a double: refused with one line, no "inf".
+bool reportRefused(const CPart& part) {
+    if (part.radiometer->ReportFinite(perAreaNet(part))) return false;
+    errorText(outputChannel, "Energy sums of the radiometer of %s overflow: no report.\n",
+              part.name.c_str());
+    return true;
+}
+
+// The report of a radiometer: per unit of facet area for a polygon-net part. False when Escape
+// stopped it.
+bool writeReport(const CPart& part, const CRadiometer& radiometer, OutputChannel channel) {
+    if (const PolynetRecord* net = perAreaNet(part))
+        return radiometer.WriteTextPerArea(channel, net);
+    return radiometer.WriteText(channel);
 }
 
 int attachRadiometer(CPart& part) {
@@ -47,8 +60,18 @@ int attachRadiometer(CPart& part) {
         nx = nx - nx % 4 + 4;
         outText(outputChannel, "Nx must be a multiple of four! Reset nx=%ld\n", nx);
     }
+    const long long replaced = part.radiometer ? part.radiometer->size : 0;
+    if (radiometerState().liveBins - replaced + nx * ny > kMaxRadiometerBinsInAll) {
+        errorText(outputChannel,
+                  "Radiometers would need more than 1 GB with the one of %s.  Command "
+                  "ignored.\n",
+                  part.name.c_str());
+        return kRefusedWithMessage;
+    }
+    // Made before the old one goes: a grid that cannot be had leaves the part as it was.
+    RadiometerPtr made(new CRadiometer(static_cast<int>(nx), static_cast<int>(ny)));
     attach::dropAttached(part.radiometer, "Deleting attached radiometer and replacing it.\n");
-    part.radiometer.reset(new CRadiometer(static_cast<int>(nx), static_cast<int>(ny)));
+    part.radiometer = std::move(made);
     return 1;
 }
 
@@ -60,14 +83,15 @@ int fileReport(const CPart& part) {
         fileName = kDefaultReportName;
         outText(outputChannel, " No file name given, Name set to %s.\n", fileName.c_str());
     }
-    if (!outputNameUsable(fileName)) return kRefusedWithMessage;
+    if (!outputNameUsable(fileName) || reportRefused(part)) return kRefusedWithMessage;
     // The report appears whole or not at all; an old one stays until then.
     platform::ReplacementFile file;
     if (!file.open(fileName)) {
         errorText(outputChannel, "Unable to open %s\n", fileName.c_str());
         return kRefusedWithMessage;
     }
-    writeReport(part, *part.radiometer, OutputChannel(file.stream()));
+    // A stopped report leaves no file; an old one stays.
+    if (!writeReport(part, *part.radiometer, OutputChannel(file.stream()))) return 1;
     if (!file.commit()) {
         errorText(outputChannel, "Unable to write %s\n", fileName.c_str());
         return kRefusedWithMessage;
@@ -100,6 +124,7 @@ int CPartList::RadiometerCommand() {
         return fileReport(*part);
     default:
         if (!part->radiometer) return 0;
+        if (reportRefused(*part)) return kRefusedWithMessage;
         writeReport(*part, *part->radiometer, outputChannel);
         return 1;
     }

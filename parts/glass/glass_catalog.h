@@ -18,14 +18,21 @@ class CGlassCatalog {
     static constexpr int kLoaded = 1;
     static constexpr int kAlreadyLoaded = 2;
     static constexpr int kTooLarge = 3;
+    static constexpr int kTooManyGlasses = 4;
+    static constexpr int kStopped = 5;
     // Catalogs are kilobytes; a file beyond this is no catalog.
     static constexpr std::size_t kMaxCatalogBytes = 64u << 20;
+    // Glasses one file may add: each takes about a kilobyte, whatever its line's length, so a
+    // file of many short records is refused before it can take gigabytes.
+    static constexpr std::size_t kMaxNewGlasses = 100000;
 
-    // Reads the catalog file `fileName`. kAlreadyLoaded when that exact name was loaded before
-    // (nothing is read); kUnreadable when it cannot be opened as a regular file or a read fails
-    // part-way, kTooLarge for one above kMaxCatalogBytes (in both cases nothing changes, and
-    // the name is not remembered); kLoaded after reading it. Lines are read whole, however
-    // long, without a trailing carriage return; lines before the first NM line are ignored.
+    // Reads the catalog file `fileName`, line by line. kAlreadyLoaded when that exact name was
+    // loaded before (nothing is read); kUnreadable when it cannot be opened as a regular file or
+    // a read fails part-way, kTooLarge for one above kMaxCatalogBytes, kTooManyGlasses for one
+    // that would add more than kMaxNewGlasses glasses, kStopped when Escape stopped the load
+    // (in all these cases nothing changes, and the name is not remembered); kLoaded after
+    // reading it. Lines are read whole, however long, without a trailing carriage return; lines
+    // before the first NM line are ignored.
     int Load(const std::string& fileName);
 
     // Loads catalog text that is already in memory, as Load does with a file's contents; the
@@ -44,10 +51,13 @@ class CGlassCatalog {
     void Reset();
 
   private:
-    // Puts a finished glass into the map unless its name is there already (then it is freed).
-    void Keep(std::unique_ptr<CGlass> glass);
+    using GlassMap = std::map<std::string, std::unique_ptr<CGlass>>;
+    // Puts a finished glass into `into` unless its name is in the catalog or there already (then
+    // it is freed).
+    void Keep(std::unique_ptr<CGlass> glass, GlassMap& into);
     // One line of catalog text; `building` is the glass being read.
-    void ReadLine(const std::string& line, std::unique_ptr<CGlass>& building, int& records);
+    void ReadLine(const std::string& line, std::unique_ptr<CGlass>& building, int& records,
+                  GlassMap& into);
 
     std::map<std::string, std::unique_ptr<CGlass>> glasses_;
     std::vector<std::string> loadedFiles_;

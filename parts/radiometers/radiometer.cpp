@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "command/messages/escape_poll.h"
 #include "engine/polynet/polynet_intercept.h"
 #include "engine/polynet/polynet_records.h"
 #include "engine/surfaces/surface_geometry.h"
@@ -29,10 +30,13 @@ CRadiometer::CRadiometer(int nx_, int ny_) {
     bins.assign(static_cast<std::size_t>(size), 0.0);
     Reset();
     ++radiometerState().liveCount;
+    radiometerState().liveBins += size;
 }
 
 CRadiometer::~CRadiometer() {
-    if (size > 0) --radiometerState().liveCount;
+    if (size <= 0) return;
+    --radiometerState().liveCount;
+    radiometerState().liveBins -= size;
 }
 
 void CRadiometer::Reset() {
@@ -127,9 +131,22 @@ void CRadiometer::writeHeader(OutputChannel output) const {
                 .c_str());
 }
 
-void CRadiometer::WriteText(OutputChannel output) const {
+namespace {
+
+// Escape between the rows of a report: it ends on its last whole row.
+bool reportStopped(EscapePoll& poll) {
+    if (!poll.stop()) return false;
+    outText(outputChannel, "Radiometer report stopped.\n");
+    return true;
+}
+
+} // namespace
+
+bool CRadiometer::WriteText(OutputChannel output) const {
     writeHeader(output);
+    EscapePoll poll;
     for (int r = 0; r < ny; ++r) {
+        if (reportStopped(poll)) return false;
         std::string line;
         for (int c = 0; c < nx; ++c) {
             if (c > 0) line += ",";
@@ -138,6 +155,7 @@ void CRadiometer::WriteText(OutputChannel output) const {
         line += "\n";
         outText(output, "%s", line.c_str());
     }
+    return true;
 }
 
 namespace {
@@ -151,10 +169,24 @@ double perArea(double bin, const PolynetRecord* net, int cell) {
 
 } // namespace
 
-void CRadiometer::WriteTextPerArea(OutputChannel output, const PolynetRecord* net) const {
+bool CRadiometer::ReportFinite(const PolynetRecord* net) const {
+    const TraceTotals& t = traceTotals();
+    // The bins lie between the minimum and the maximum, so those two stand for them.
+    if (!std::isfinite(t.totalSourceEnergy) || !std::isfinite(maximum) || !std::isfinite(minimum) ||
+        !std::isfinite(energySum))
+        return false;
+    for (int cell = 1; net && cell <= size; ++cell)
+        if (!std::isfinite(perArea(bins[static_cast<std::size_t>(cell - 1)], net, cell)))
+            return false;
+    return true;
+}
+
+bool CRadiometer::WriteTextPerArea(OutputChannel output, const PolynetRecord* net) const {
     writeHeader(output);
     outText(outputChannel, "Energy divided by area\n");
+    EscapePoll poll;
     for (int r = 0; r < ny; ++r) {
+        if (reportStopped(poll)) return false;
         std::string line;
         for (int c = 0; c < nx; ++c) {
             if (c > 0) line += ",";
@@ -164,6 +196,7 @@ void CRadiometer::WriteTextPerArea(OutputChannel output, const PolynetRecord* ne
         line += "\n";
         outText(output, "%s", line.c_str());
     }
+    return true;
 }
 
 int CRadiometer::FillPolarTable(const PolynetRecord* net) const {

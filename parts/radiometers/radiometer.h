@@ -44,13 +44,18 @@ class CRadiometer {
     // The same for facet k (1-based) directly.
     void AddFacetHit(int facet, double energy);
 
+    // True when every number of the report is finite: the totals, the maximum, minimum and
+    // energy sum and, with `net`, every bin divided by its facet's area. A report of sums that
+    // overflowed is refused rather than written with "inf".
+    bool ReportFinite(const PolynetRecord* net = nullptr) const;
+
     // The text report: a header, the trace totals with the maximum, minimum and energy sum,
-    // then one line of " %lg" values per row.
-    void WriteText(OutputChannel output) const;
+    // then one line of " %lg" values per row. False when Escape stopped it after a whole row.
+    bool WriteText(OutputChannel output) const;
     // The same header, then "Energy divided by area" on the program's output channel, then the
     // rows with each bin divided by the area of its facet of `net` (0 for a facet that is
-    // missing or has no area).
-    void WriteTextPerArea(OutputChannel output, const PolynetRecord* net) const;
+    // missing or has no area). False when Escape stopped it.
+    bool WriteTextPerArea(OutputChannel output, const PolynetRecord* net) const;
     // A polar radiometer's intensity per steradian into the current row of the polar tables:
     // r^2 x (bin / total system energy) / area of its facet, r being the distance of the net's
     // first corner from the origin. At most one row of cells; returns the number stored, 0 for a
@@ -74,8 +79,12 @@ class CRadiometer {
 };
 
 struct RadiometerState {
-    int liveCount = 0; // radiometers with bins in existence
+    int liveCount = 0;      // radiometers with bins in existence
+    long long liveBins = 0; // their bins together
 };
+
+// The bins all radiometers together may hold (1 GB of them): each grid is allocated whole.
+inline constexpr long long kMaxRadiometerBinsInAll = (1LL << 30) / sizeof(double);
 
 RadiometerState& radiometerState();
 // Forgets the count (tests).

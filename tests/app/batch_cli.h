@@ -34,6 +34,7 @@ struct Launch {
     int outputFd = -1;             // standard output onto this descriptor instead
     bool closeChannels = false;    // standard input, output and error closed
     long fileSizeLimit = -1;       // bytes any file may grow to (a full disk); -1: no limit
+    long memoryLimit = -1;         // bytes of address space (ulimit -v); -1: no limit
 };
 
 inline pid_t start(const Launch& l) {
@@ -66,6 +67,10 @@ inline pid_t start(const Launch& l) {
     for (const auto& a : l.args)
         argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
+    if (l.memoryLimit >= 0) {
+        rlimit limit{static_cast<rlim_t>(l.memoryLimit), static_cast<rlim_t>(l.memoryLimit)};
+        setrlimit(RLIMIT_AS, &limit);
+    }
     execv(MERIDYN_CLI, argv.data());
     _exit(127);
 }

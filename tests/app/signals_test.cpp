@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
+#include <string>
 
 #include "tests/app/batch_cli.h"
 
@@ -108,6 +110,53 @@ TEST_F(Signals, CtrlCAndTerminationStopATraceAtOnce) {
             EXPECT_NE(screen.find("Maximum ray depth (150) exceeded ("), std::string::npos)
                 << r.trace;
         }
+    }
+}
+
+// A long report, a listing of a large ray file, a catalog load and a macro line that never ends
+// stop within a second of SIGTERM, and the screen text ends on a whole line.
+TEST_F(Signals, TerminationStopsLongReportsListingsAndLoads) {
+    {
+        std::ofstream cat(at("big.cat"), std::ios::binary);
+        cat << "NM G 2 0 1.5 60\n";
+        for (int i = 0; i < 800000; ++i) // 60 MB, half a second a load
+            cat << "CD 1.03961212 0.00600069867 0.231792344 0.0200179144 1.01046945 103.56065\n";
+    }
+    std::string loads;
+    for (int i = 0; i < 40; ++i) {
+        const std::string name = "cat" + std::to_string(i) + ".cat";
+        fs::create_symlink("big.cat", at(name.c_str()));
+        loads += "set/matcatalog/name=\"" + name + "\"\n";
+    }
+    write(at("endless.mac"), "noop ");
+    fs::resize_file(at("endless.mac"), 16ull << 30); // a line of 16 GB, no disk spent
+    struct Job {
+        std::string commands;
+        const char* started; // in meridyn.log once it runs
+        const char* stopped; // in screen.out after the stop, when the job says one
+    } jobs[] = {
+        {"define/lightsource\ndefine/detector\nplace 2 0 0 100\nraytrace/collimated 1 nx=3 "
+         "ny=3\nenergy/xlinear object=2 nbins=5000000\n",
+         "energy/xlinear", "Energy analysis stopped."},
+        {"define/lightsource\nplace 1 0 0 0\nraytrace/cone 1 nx=1000 ny=1000\ndisplay/rays\n",
+         "display/rays", "Ray data listing stopped."},
+        {loads, "set/matcatalog", "stopped, not loaded."},
+        {"macro/name=\"endless.mac\"\n", "endless.mac", ""},
+    };
+    for (const Job& job : jobs) {
+        SCOPED_TRACE(job.started);
+        fs::remove(at("meridyn.log"));
+        write(at("main.mac"), job.commands);
+        const pid_t pid = start({home.path(), {"--home", ".", "main.mac"}});
+        ASSERT_TRUE(waitFor(at("meridyn.log"), job.started));
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        const auto asked = std::chrono::steady_clock::now();
+        kill(pid, SIGTERM);
+        EXPECT_EQ(finish(pid), 143);
+        EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(1));
+        const std::string screen = readFile(at("screen.out"));
+        EXPECT_TRUE(contains(screen, job.stopped)) << screen.substr(screen.size() / 2);
+        EXPECT_EQ(screen.back(), '\n');
     }
 }
 

@@ -137,24 +137,26 @@ TEST(BadRecords, AreLeftOutWithOneMessage) {
         EXPECT_FALSE(run.exists(longName));
     }
 
-    // The report counts the finite hits only; the energy plot of a cell beyond the range of a
-    // double (two hits of 1e308) keeps its frame and both axes, and the curve leaves it out.
+    // Two hits of 1e308 in one cell: the sums overflow, so the report is refused with one
+    // message instead of printing "inf", an old report file stays, and no grid is left for
+    // the energy plot.
     hits.insert(hits.end(), {{8, 0, 1e308}, {9, 0, 1e308}});
-    PipedRun run;
-    run.fixture("spots.dat", spotsFile(hits));
-    ASSERT_TRUE(
-        run.go(kDetector + std::string("energy/xlinear object=1 nbins=4\nview/energy/save\n")));
-    EXPECT_NE(run.file("stdout.txt").find("   A total of ,4, rays struck the film"),
-              std::string::npos);
-    const std::string plot = run.file("plot0");
-    // Cells of 5 from -10 with energies 1, 0.5, 0 and beyond; the window runs from -13 to 11
-    // and from -0.15 to 1.1, and the frame lies just inside it.
-    const double x1 = -10 - 0.15 * 20, x2 = 10 + 0.05 * 20, y1 = -0.15;
-    const double dx = 0.00001 * (x2 - x1), dy = 0.00001 * 1.25;
-    const std::string frame = fmt("c 15\nma %g %g\nla %g %g\n", x1 + dx, y1 + dy, x2 - dx, y1 + dy);
-    EXPECT_NE(plot.find(frame), std::string::npos) << plot.substr(0, 400);
-    EXPECT_NE(plot.find("c 11\nma -10 0\nla 10 0\nma -10 0\nla -10 1\n"), std::string::npos);
-    EXPECT_NE(plot.find("c 9\nma -7.5 1\nla -2.5 0.5\nla 2.5 0\nw 0 1 0 1\n"), std::string::npos);
+    for (const char* report : {"energy/xlinear object=1 nbins=4/filename=r.txt\n",
+                               "energy/encircled object=1/filename=r.txt\n"}) {
+        SCOPED_TRACE(report);
+        PipedRun run;
+        run.fixture("spots.dat", spotsFile(hits));
+        run.fixture("r.txt", "old report\n");
+        ASSERT_TRUE(run.go(kDetector + std::string(report) + "view/energy\n"));
+        const std::string log = run.file("meridyn.log");
+        EXPECT_EQ(run.exitStatus(), 1);
+        EXPECT_EQ(count(log, "# > ERROR: Energy sums overflow: the analysis is not reported.\n"),
+                  1u)
+            << log;
+        EXPECT_EQ(count(log, "# > ERROR: Use energy command to first evaluate a detector"), 1u);
+        EXPECT_EQ(run.file("r.txt"), "old report\n");
+        EXPECT_EQ(run.file("stdout.txt").find("inf"), std::string::npos);
+    }
 }
 
 TEST(DocumentedMends, AreKept) {

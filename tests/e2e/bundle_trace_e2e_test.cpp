@@ -264,6 +264,33 @@ TEST(BundleTrace, PluginSourcesRepeatWithAFixedSeed) {
     }
 }
 
+// A source whose hole is as large as its sheet makes no ray: the trace says so, fails the run
+// and leaves the last trace's files and radiometer as they were.
+TEST(BundleTrace, ACustomSourceThatMakesNoRayKeepsTheLastResults) {
+    const std::string module = std::string(MERIDYN_PLUGIN_DIR) + "/raysrc1.so";
+    const std::string setUp = "define/lightsource lamp\ndefine/lightsource sheet\n"
+                              "define/detector screen xsize=100 ysize=100\n"
+                              "place/object lamp 0 0 -50\nplace/object sheet 0 0 -40\n"
+                              "place/object screen 0 0 20\nradiometer/attach screen nx=4 ny=4\n"
+                              "modify/sources/name=\"" +
+                              module +
+                              "\" sheet 4 2 4 2\n"
+                              "raytrace/collimated lamp nx=3 ny=3 hhwidth=5 vhwidth=5\n"
+                              "radiometer/fileout/name=before.enr screen\n";
+    CliRun run(setUp + "raytrace/custom sheet nx=2 ny=2\n"
+                       "radiometer/fileout/name=after.enr screen\n");
+    ASSERT_TRUE(run.go(1));
+    CliRun once(setUp);
+    ASSERT_TRUE(once.go());
+    EXPECT_NE(run.file("meridyn.log")
+                  .find("# > ERROR: The custom source sheet made no ray: nothing was traced and "
+                        "the last results stay.\n"),
+              std::string::npos);
+    EXPECT_EQ(run.file("rays.dat"), once.file("rays.dat"));
+    EXPECT_EQ(run.file("spots.dat"), once.file("spots.dat"));
+    EXPECT_EQ(run.file("after.enr"), run.file("before.enr"));
+}
+
 TEST(BundleTrace, SingletEnergyBookkeepingWithGhosts) {
     // Detected + escaped (read back from the far points) + cut off = emitted; the singlet
     // absorbs nothing, the detector everything.

@@ -1,5 +1,7 @@
-// The tracer at the edges of its numbers, through meridyn-cli.
+// The tracer and the commands at the edges of their numbers, through meridyn-cli.
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "tests/e2e/trace_run.h"
@@ -33,8 +35,10 @@ TEST(TraceLimits, RefusedValuesLeaveFilesRadiometersAndTheStoreAlone) {
          "Horizontal field half width is too large.\n"},
         {"raytrace/collimated lamp nx=1 ny=3 vhwidth=1e308",
          "Vertical field half width is too large.\n"},
-        {"raytrace/cone lamp hfov=1e999", "Horizontal field of view must be between 0 and 360.\n"},
-        {"raytrace/cone lamp vfov=-1e999", "Vertical field of view must be between 0 and 180.\n"},
+        // A number beyond a double is refused where the command is read, before any range.
+        {"raytrace/cone lamp hfov=1e999", " Number hfov=1e999 is out of range, command ignored.\n"},
+        {"raytrace/cone lamp vfov=-1e999",
+         " Number vfov=-1e999 is out of range, command ignored.\n"},
     };
     std::string macro = kSetUp;
     for (const auto& r : refusals)
@@ -69,6 +73,72 @@ TEST(TraceLimits, RefusedValuesLeaveFilesRadiometersAndTheStoreAlone) {
         EXPECT_TRUE(finite(r.p)) << r.p.x << " " << r.p.y << " " << r.p.z;
     for (const Spot& s : far.spots())
         EXPECT_TRUE(finite(s.p) && std::isfinite(s.energy));
+}
+
+// Every command that takes numbers refuses one beyond a double with one error line naming the
+// word, and nothing of the model changes: the listing and the saved model stay the same. The
+// same commands take a good value.
+TEST(TraceLimits, NumbersBeyondADoubleAreRefusedByEveryCommand) {
+    const char* const commands[] = {
+        "place/object l1 0 0 %s",
+        "define/lens zz r1=%s",
+        "define/lens zz %s -50 10 40 1.5",
+        "set/wavelength %s",
+        "set/weightwave %s",
+        "set/workbox 0 0 0 %s 50 100",
+        "set/fletch size=%s",
+        "set/raylimits mintrans=%s",
+        "set/grid %s",
+        "modify/extent screen %s -1 -1 1 1 1",
+        "translate l1 %s 0 0",
+        "rotate l1 0 %s 0",
+        "radiometer/attach screen nx=%s",
+        "raytrace/single lamp u=%s v=0 w=1",
+        "raytrace/collimated lamp nx=2 ny=2 hhwidth=%s vhwidth=1",
+        "energy/xlinear screen nbins=%s",
+        "macro/name=none.mac iterations=%s",
+    };
+    const std::string scene = kScene + "define/lens l1\nplace/object l1 0 0 0\n";
+    const std::string listing = "display\ndisplay/object/geometry all\ndisplay/extents all\n"
+                                "show\nradiometer/textout screen\n";
+    auto with = [](const char* command, const char* number) {
+        char text[200];
+        std::snprintf(text, sizeof text, command, number);
+        return std::string(text);
+    };
+    std::string bad =
+        scene + "radiometer/attach screen nx=4 ny=4\n" + listing + "save/name=before.opt\n";
+    std::string good = scene + "raytrace/collimated lamp nx=3 ny=3 hhwidth=5 vhwidth=5\n";
+    for (const char* c : commands) {
+        bad += with(c, "1e400") + "\n" + with(c, "-1e400") + "\n";
+        good += with(c, "0.5") + "\n";
+    }
+    CliRun refused(bad + listing + "save/name=after.opt\n");
+    ASSERT_TRUE(refused.go(1));
+    const std::string out = refused.file("stdout.txt");
+    const std::size_t first = out.find("Object_#");
+    const std::size_t second = out.find("Object_#", first + 1);
+    ASSERT_NE(second, std::string::npos);
+    EXPECT_EQ(out.substr(first, out.find("ERROR:", first) - first), out.substr(second));
+    EXPECT_EQ(refused.file("before.opt"), refused.file("after.opt"));
+    const std::string log = refused.file("meridyn.log");
+    for (const char* c : commands)
+        for (const char* number : {"1e400", "-1e400"}) {
+            const std::string command = with(c, number);
+            SCOPED_TRACE(command);
+            // A short line is logged padded to 20 characters; the error line follows it.
+            std::size_t at = log.find("\n" + command + (command.size() < 20 ? " " : "\n"));
+            ASSERT_NE(at, std::string::npos);
+            at = log.find('\n', at + 1) + 1;
+            std::string word = command.substr(0, command.find(number) + std::strlen(number));
+            word = word.substr(word.rfind(' ') + 1);
+            const std::string line =
+                "# > ERROR:  Number " + word + " is out of range, command ignored.\n";
+            EXPECT_EQ(log.compare(at, line.size(), line), 0) << log.substr(at, 200);
+        }
+    CliRun taken(good);
+    taken.go();
+    EXPECT_EQ(taken.file("meridyn.log").find("out of range"), std::string::npos);
 }
 
 TEST(TraceLimits, LastForgetsASourceWhoseSlotAnotherObjectTook) {

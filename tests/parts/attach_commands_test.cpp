@@ -256,6 +256,16 @@ TEST_F(AttachTest, RadiometerAttachRoundsNxReplacesAndRefuses) {
               "ERROR: Radiometer grid too large.  Command ignored.\n");
     EXPECT_EQ(mirror.radiometer->nx, 8);
     EXPECT_EQ(mirror.radiometer->ny, 1);
+    // The bins of all radiometers together are bounded; the part's own grid is being replaced.
+    const long long others = kMaxRadiometerBinsInAll - radiometerState().liveBins - 8;
+    radiometerState().liveBins += others; // room for 8 bins beyond the part's own 8
+    EXPECT_EQ(radiometer("radiometer/attach mir 4 4"),
+              "Deleting attached radiometer and replacing it.\n");
+    EXPECT_EQ(radiometer("radiometer/attach mir 4 5"),
+              "ERROR: Radiometers would need more than 1 GB with the one of mir.  Command "
+              "ignored.\n");
+    EXPECT_EQ(mirror.radiometer->ny, 4);
+    radiometerState().liveBins -= others;
     // No current part.
     EXPECT_EQ(radiometer("radiometer/attach 9"), "Radiometer not found.\n");
 }
@@ -279,6 +289,15 @@ TEST_F(AttachTest, RadiometerReportsResetAndRemoval) {
     EXPECT_EQ(testsupport::readFile("my report.txt"), report);
     EXPECT_EQ(radiometer("radiometer/fileout/name=\"no/such/dir.txt\" mir"),
               "ERROR: Unable to open no/such/dir.txt\n");
+
+    // Sums beyond a double are refused, never reported as "inf"; the old file stays.
+    r.AddToBin(0, 0, 1e308);
+    r.AddToBin(0, 0, 1e308);
+    const std::string refused =
+        "ERROR: Energy sums of the radiometer of mir overflow: no report.\n";
+    EXPECT_EQ(radiometer("radiometer/textout mir"), refused);
+    EXPECT_EQ(radiometer("radiometer/fileout/name=\"my report.txt\" mir"), refused);
+    EXPECT_EQ(testsupport::readFile("my report.txt"), report);
 
     radiometer("radiometer/reset mir");
     EXPECT_EQ(r.Value(1, 1), 0);

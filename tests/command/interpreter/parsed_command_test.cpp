@@ -313,6 +313,17 @@ TEST_F(ParsedCommandTest, QueryAtEndOfInputKeepsDefaults) {
     EXPECT_EQ(given[0] + given[1], 0);
 }
 
+TEST_F(ParsedCommandTest, QueryAnswerBeyondADoubleKeepsTheDefault) {
+    typeOnConsole("1e400\n");
+    splitModifiersAndParameters(" ?");
+    double values[2] = {3, 4};
+    int given[2] = {};
+    getNumericValues(values, kXNames, 2, given);
+    EXPECT_DOUBLE_EQ(values[0], 3);
+    EXPECT_EQ(given[0], 0);
+    EXPECT_NE(screen().find("ERROR:  Number 1e400 is out of range"), std::string::npos);
+}
+
 TEST_F(ParsedCommandTest, TourWalksEveryPathOfTwoLevels) {
     const char* const first[] = {"a", "b", "c", " "};
     const char* const second[] = {"x", "y", " "};

@@ -163,6 +163,18 @@ TEST_F(ReaderTest, NumbersLeaveTheWordsAndTwentyAreKept) {
                         "ignored.\n");
 }
 
+TEST_F(ReaderTest, NumbersBeyondADoubleRefuseTheCommand) {
+    // A number beyond a double, alone, assigned or as a modifier value, refuses the command.
+    for (const char* word : {"1e400", "r1=-1d999", "/radius=2e308"}) {
+        EXPECT_EQ(readOne(std::string("place 1 ") + word), "noop");
+        EXPECT_NE(screen().find(std::string("ERROR:  Number ") + word +
+                                " is out of range, command ignored.\n"),
+                  std::string::npos);
+    }
+    EXPECT_EQ(readOne("place 1 r1=1e-400 \"1e400\" /name=\"2e308\""),
+              "place/name=2e308 r1=1e-400 \"1e400\" [1]");
+}
+
 // --- aliases -----------------------------------------------------------------------------
 
 TEST_F(ReaderTest, AliasesExpandWithSurfaceSuffix) {
