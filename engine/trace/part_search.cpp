@@ -124,11 +124,19 @@ void PartSearch::boundPart(Part& p) {
             p.kind = Kind::Always;
             continue;
         }
+        // Every extent test (the oval's squared half-widths among them) reads a pair of limits
+        // as the span between them, whichever was given first: the box holds that span, grown
+        // outward by the tolerance.
         const double* e = s->extent;
         const double tol = kExtentTolerance;
+        double lo[3], hi[3];
+        for (int a = 0; a < 3; ++a) {
+            lo[a] = std::min(e[2 * a], e[2 * a + 1]) - tol;
+            hi[a] = std::max(e[2 * a], e[2 * a + 1]) + tol;
+        }
         for (int c = 0; c < 8; ++c) {
-            const Vec3 local{(c & 1) ? e[1] + tol : e[0] - tol, (c & 2) ? e[3] + tol : e[2] - tol,
-                             (c & 4) ? e[5] + tol : e[4] - tol};
+            const Vec3 local{(c & 1) ? hi[0] : lo[0], (c & 2) ? hi[1] : lo[1],
+                             (c & 4) ? hi[2] : lo[2]};
             Vec3 g;
             transformPoint(local, g, s->surfaceToGlobal);
             const double v[3] = {g.x, g.y, g.z};

@@ -32,6 +32,20 @@ std::string sideLenses(int count) {
     return m;
 }
 
+// Parts of the given kinds, their limits typed high first and their rims where the collimated
+// bundle's rays fall (x or y = +-6 and +-18).
+std::string reversedLimits(const std::vector<std::string>& kinds) {
+    const double at[4][2] = {{-12, 0}, {12, 0}, {0, 12}, {0, -12}};
+    std::string m;
+    for (std::size_t i = 0; i < kinds.size(); ++i) {
+        const std::string name = "rev" + std::to_string(i);
+        m += kinds[i] + " " + name + "\nplace/object " + name + " " + num(at[i % 4][0]) + " " +
+             num(at[i % 4][1]) + " " + num(100 + 30 * i) + "\nmodify/extent " + name +
+             ".1 x1=6 y1=6 x2=-6 y2=-6\n";
+    }
+    return m;
+}
+
 std::string lensGrid(int n) {
     std::string m;
     for (int i = 0; i < n; ++i)
@@ -118,6 +132,15 @@ TEST(SearchCheck, TheHierarchyAndThePlainLoopWriteTheSameFiles) {
                    "modify/extent twin.1 z1=-250\nmodify/extent copy.1 z1=-40\n"
                    "define/lens gone\nplace/object gone 0 0 90\ndelete gone\n"
                    "define/lens/spherical late 100 -100 8 30 1.5\nplace/object late 0 0 150\n"},
+        {"oval parts with reversed limits",
+         reversedLimits({"define/detector/oval", "define/mirror/flat/oval",
+                         "define/mirror/spherical/oval fl=200 xhw=6 yhw=6",
+                         "define/aperture/oval"})},
+        {"rectangular parts with reversed limits",
+         reversedLimits({"define/detector/rectangular", "define/mirror/flat/rectangle",
+                         "define/mirror/spherical/rectangle fl=200 xhw=6 yhw=6",
+                         "define/aperture/rectangle", "define/mirror/spherical fl=200",
+                         "define/mirror/conic/rectangle c=0.005 k=0 xsize=6 ysize=6"})},
         {"parts moved after a trace",
          singlet + "raytrace/collimated lamp nx=5 ny=5 hhwidth=20 vhwidth=20\n"
                    "raytrace/single lamp 0 0 1\n"
