@@ -54,8 +54,9 @@ std::string lensGrid(int n) {
     return m;
 }
 
-// A refracting globe of `lon` x `lat` quads (triangles at the poles).
-std::string facetBall(double r, int lon, int lat) {
+// A refracting globe of `lon` x `lat` quads (triangles at the poles); `shaded`: each facet
+// with a reflectance of its own.
+std::string facetBall(double r, int lon, int lat, bool shaded = false) {
     auto point = [&](int i, int j) {
         const double th = M_PI * j / lat, ph = 2 * M_PI * i / lon;
         return "polynet/point " + num(r * std::sin(th) * std::cos(ph)) + " " +
@@ -64,7 +65,8 @@ std::string facetBall(double r, int lon, int lat) {
     std::string m = "polynet/start ball index=1.5\n";
     for (int j = 0; j < lat; ++j)
         for (int i = 0; i < lon; ++i)
-            m += "polynet/polygon\npolynet/chain\n" + point(i, j) + (j > 0 ? point(i + 1, j) : "") +
+            m += "polynet/polygon" + (shaded ? " reflect=" + num(0.01 * ((i + 3 * j) % 11)) : "") +
+                 "\npolynet/chain\n" + point(i, j) + (j > 0 ? point(i + 1, j) : "") +
                  point(i + 1, j + 1) + (j + 1 < lat ? point(i, j + 1) : "") + "polynet/close\n";
     return m + "polynet/finish\npolynet/normalize ball\n";
 }
@@ -141,6 +143,12 @@ TEST(SearchCheck, TheHierarchyAndThePlainLoopWriteTheSameFiles) {
                          "define/mirror/spherical/rectangle fl=200 xhw=6 yhw=6",
                          "define/aperture/rectangle", "define/mirror/spherical fl=200",
                          "define/mirror/conic/rectangle c=0.005 k=0 xsize=6 ysize=6"})},
+        // The net lists the facet it was last hit on: not one behind a part that stopped the ray.
+        {"a net's listing after a part in front stopped a ray",
+         "define/detector block xsize=4 ysize=4\nplace/object block 0 0 10\n" +
+             facetBall(25, 16, 10, true) +
+             "place/object ball 0 0 40\nraytrace/single lamp 0.2 0.05 1\n"
+             "raytrace/single lamp 0 0 1\ndisplay/surface ball\n"},
         {"parts moved after a trace",
          singlet + "raytrace/collimated lamp nx=5 ny=5 hhwidth=20 vhwidth=20\n"
                    "raytrace/single lamp 0 0 1\n"
