@@ -105,6 +105,8 @@ class BoundingHierarchy {
     // are kept.
     void build(const std::vector<Bounds>& boxes, Shape shape, std::vector<std::int32_t>& order);
     void clear();
+    // Gives back the room the build's growth left over.
+    void shrinkToFit() { nodes_.shrink_to_fit(); }
 
     bool empty() const { return items_ == 0; }
     const Bounds& rootBox() const { return root_; }

@@ -62,36 +62,56 @@ constexpr BoundingHierarchy::Shape kFacetLeaves{2, 4};
 
 } // namespace
 
-// The working space of a build: the bounded facets' boxes and records, and the leaf order.
+// The working space of a build: the bounded facets' boxes, the leaf order, and the facets
+// without a box of their own.
 struct FacetHierarchyScratch {
     std::vector<Bounds> boxes;
-    std::vector<const PolygonRecord*> bounded, unbounded;
-    std::vector<std::int32_t> boundedPositions, unboundedPositions, order;
+    std::vector<std::int32_t> order;
+    std::vector<std::int32_t> skipped; // positions of the facets not in a leaf, ascending
+    std::vector<const PolygonRecord*> unbounded;
+    std::vector<std::int32_t> unboundedPositions;
 };
 
+namespace {
+
+FacetHierarchy::FacetPlane planeOf(const PolygonRecord* p, std::int32_t position) {
+    FacetHierarchy::FacetPlane plane;
+    plane.normal = p->normal;
+    plane.planeConstant = p->planeConstant;
+    for (int i = 0; i < 4; ++i)
+        plane.limits[i] = p->limits[i];
+    plane.dominantAxes[0] = static_cast<unsigned char>(p->dominantAxes[0]);
+    plane.dominantAxes[1] = static_cast<unsigned char>(p->dominantAxes[1]);
+    plane.position = position;
+    return plane;
+}
+
+} // namespace
+
+// The facets' boxes, then the tree over them; the boxes are handed back before the copies of
+// the planes are made, each straight into its place in leaf order: a large net's build never
+// holds more than one of them beside the tree.
 void FacetHierarchy::build(const PolynetRecord* net, FacetHierarchyScratch& work) {
     net_ = net;
     first_ = net->firstPolygon;
     last_ = net->lastPolygon;
     facetCount_ = net->polygonCount;
     generation_ = modelBlockGeneration();
-    planes_.clear();
-    polygons_.clear();
     scale_ = 0;
     std::size_t facets = 0;
     for (const PolygonRecord* p = net->firstPolygon; p; p = p->nextPolygon)
         ++facets;
     work.boxes.reserve(facets);
-    work.bounded.reserve(facets);
-    work.boundedPositions.reserve(facets);
     std::int32_t position = 0;
     for (const PolygonRecord* p = net->firstPolygon; p; p = p->nextPolygon) {
         ++position;
         Bounds box;
         switch (facetBox(p, box)) {
         case BoxKind::Never:
+            work.skipped.push_back(position);
             continue;
         case BoxKind::Unbounded:
+            work.skipped.push_back(position);
             work.unbounded.push_back(p);
             work.unboundedPositions.push_back(position);
             continue;
@@ -101,32 +121,35 @@ void FacetHierarchy::build(const PolynetRecord* net, FacetHierarchyScratch& work
         for (int a = 0; a < 3; ++a)
             scale_ = std::max({scale_, std::fabs(box.lo[a]), std::fabs(box.hi[a])});
         work.boxes.push_back(box);
-        work.bounded.push_back(p);
-        work.boundedPositions.push_back(position);
     }
     tree_.build(work.boxes, kFacetLeaves, work.order);
-    work.boxes = {}; // handed back before the copies grow
+    work.boxes = {};
+    tree_.shrinkToFit();
     bounded_ = work.order.size();
+    // The leaf place of each bounded facet, in list order.
+    std::vector<std::int32_t> place(bounded_);
+    for (std::size_t k = 0; k < bounded_; ++k)
+        place[static_cast<std::size_t>(work.order[k])] = static_cast<std::int32_t>(k);
+    work.order = {};
     const std::size_t kept = bounded_ + work.unbounded.size();
-    planes_.reserve(kept);
-    polygons_.reserve(kept);
-    auto copy = [this](const PolygonRecord* p, std::int32_t at) {
-        FacetPlane plane;
-        plane.normal = p->normal;
-        plane.planeConstant = p->planeConstant;
-        for (int i = 0; i < 4; ++i)
-            plane.limits[i] = p->limits[i];
-        plane.dominantAxes[0] = static_cast<unsigned char>(p->dominantAxes[0]);
-        plane.dominantAxes[1] = static_cast<unsigned char>(p->dominantAxes[1]);
-        plane.position = at;
-        planes_.push_back(plane);
-        polygons_.push_back(p);
-    };
-    for (std::int32_t i : work.order)
-        copy(work.bounded[static_cast<std::size_t>(i)],
-             work.boundedPositions[static_cast<std::size_t>(i)]);
-    for (std::size_t i = 0; i < work.unbounded.size(); ++i)
-        copy(work.unbounded[i], work.unboundedPositions[i]);
+    planes_.resize(kept);
+    polygons_.resize(kept);
+    std::size_t item = 0, skip = 0;
+    position = 0;
+    for (const PolygonRecord* p = net->firstPolygon; p; p = p->nextPolygon) {
+        ++position;
+        if (skip < work.skipped.size() && work.skipped[skip] == position) {
+            ++skip;
+            continue;
+        }
+        const auto at = static_cast<std::size_t>(place[item++]);
+        planes_[at] = planeOf(p, position);
+        polygons_[at] = p;
+    }
+    for (std::size_t i = 0; i < work.unbounded.size(); ++i) {
+        planes_[bounded_ + i] = planeOf(work.unbounded[i], work.unboundedPositions[i]);
+        polygons_[bounded_ + i] = work.unbounded[i];
+    }
     work = FacetHierarchyScratch{};
 }
 
