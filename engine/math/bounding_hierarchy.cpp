@@ -9,6 +9,16 @@ constexpr int kBins = 16;
 // boxes.
 constexpr int kBalancedDepth = 40;
 
+// The nearest float at or below (above) x: a box in single precision that holds the double one.
+float floatBelow(double x) {
+    float f = static_cast<float>(x);
+    return static_cast<double>(f) > x ? std::nextafter(f, -HUGE_VALF) : f;
+}
+float floatAbove(double x) {
+    float f = static_cast<float>(x);
+    return static_cast<double>(f) < x ? std::nextafter(f, HUGE_VALF) : f;
+}
+
 int binOf(double c, double lo, double span) {
     const int b = static_cast<int>(kBins * ((c - lo) / span));
     return std::clamp(b, 0, kBins - 1);
@@ -160,11 +170,18 @@ std::int32_t BoundingHierarchy::node(const Range& r, int level) {
     }
     Node out{};
     for (int s = 0; s < kWidth; ++s) {
+        for (int a = 0; a < 3; ++a) {
+            out.lo[a][s] = HUGE_VALF;
+            out.hi[a][s] = -HUGE_VALF;
+        }
         out.count[s] = -1;
         out.index[s] = 0;
     }
     for (int s = 0; s < n; ++s) {
-        out.box[s] = children[s].box;
+        for (int a = 0; a < 3; ++a) {
+            out.lo[a][s] = floatBelow(children[s].box.lo[a]);
+            out.hi[a][s] = floatAbove(children[s].box.hi[a]);
+        }
         const bool leaf = children[s].middle == children[s].begin;
         out.index[s] = static_cast<std::int32_t>(children[s].begin);
         out.count[s] = leaf ? static_cast<std::int32_t>(children[s].end - children[s].begin) : 0;

@@ -11,6 +11,11 @@
 #include <cstdint>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#include <xmmintrin.h>
+#endif
+
 #include "engine/math/vector_math.h"
 
 // An axis-aligned box; empty (low above high) until something is added.
@@ -39,8 +44,6 @@ struct Bounds {
     }
     bool empty() const { return !(lo[0] <= hi[0] && lo[1] <= hi[1] && lo[2] <= hi[2]); }
     double centre(int axis) const { return 0.5 * (lo[axis] + hi[axis]); }
-    // Low (0) or high (1) corner.
-    const double* corner(int side) const { return side ? hi : lo; }
 };
 
 // A ray made ready for the slab test: every box is met as if moved out by `margin` on each side
@@ -49,16 +52,17 @@ struct Bounds {
 // axis), so the test never refuses a box the ray touches.
 struct SlabRay {
     double inv[3], fromNear[3], fromFar[3];
-    int nearSide[3];
+    int nearSide[3]; // 1 where the ray enters a box through its high side
 
     SlabRay(const Vec3& origin, const Vec3& direction, double margin) {
         const double o[3] = {origin.x, origin.y, origin.z};
         const double d[3] = {direction.x, direction.y, direction.z};
         for (int a = 0; a < 3; ++a) {
             inv[a] = 1.0 / d[a];
-            nearSide[a] = std::signbit(d[a]) ? 1 : 0;
-            fromNear[a] = nearSide[a] ? o[a] - margin : o[a] + margin;
-            fromFar[a] = nearSide[a] ? o[a] + margin : o[a] - margin;
+            const bool back = std::signbit(d[a]);
+            nearSide[a] = back ? 1 : 0;
+            fromNear[a] = back ? o[a] - margin : o[a] + margin;
+            fromFar[a] = back ? o[a] + margin : o[a] - margin;
         }
     }
 
@@ -66,8 +70,9 @@ struct SlabRay {
     bool enters(const Bounds& box, double farthest, double& entry) const {
         double t0 = 0, t1 = farthest;
         for (int a = 0; a < 3; ++a) {
-            const double tn = (box.corner(nearSide[a])[a] - fromNear[a]) * inv[a];
-            const double tf = (box.corner(1 - nearSide[a])[a] - fromFar[a]) * inv[a];
+            const double lo = box.lo[a], hi = box.hi[a];
+            const double tn = ((nearSide[a] ? hi : lo) - fromNear[a]) * inv[a];
+            const double tf = ((nearSide[a] ? lo : hi) - fromFar[a]) * inv[a];
             t0 = tn > t0 ? tn : t0;
             t1 = tf < t1 ? tf : t1;
         }
@@ -87,8 +92,11 @@ class BoundingHierarchy {
     // tree of L levels of nodes never holds more than 3 L + 1 waiting.
     static constexpr int kStackSize = 3 * kMaxLevels + 1;
 
+    // The children's boxes side by side, axis by axis, so that the four are tested together;
+    // in single precision rounded outward (a box only grows), so a node fills two cache lines.
     struct alignas(64) Node {
-        Bounds box[kWidth];
+        float lo[3][kWidth];        // axis, child
+        float hi[3][kWidth];
         std::int32_t index[kWidth]; // an inner child's node; a leaf child's first place in order
         std::int32_t count[kWidth]; // a leaf child's items; 0 for an inner child, -1 for none
     };
@@ -124,6 +132,11 @@ class BoundingHierarchy {
     void traverse(const SlabRay& ray, const double& farthest, Visit&& visit, Ahead&& ahead) const;
 
   private:
+    // The slab test of a node's four children, as SlabRay::enters makes it for each: where the
+    // ray enters each box, and a bit for each it meets within `farthest`.
+    static void childrenEntered(const Node& n, const SlabRay& ray, double farthest,
+                                double (&entry)[kWidth], int& entered);
+
     struct Range {
         std::size_t begin, end, middle; // middle == begin: a leaf
         int depth;
@@ -146,55 +159,126 @@ class BoundingHierarchy {
     Shape shape_{2, 2};
 };
 
+inline void BoundingHierarchy::childrenEntered(const Node& n, const SlabRay& ray, double farthest,
+                                               double (&entry)[kWidth], int& entered) {
+#if defined(__SSE2__)
+    static_assert(kWidth == 4);
+    // Two children a register; max(tn, t0) and min(tf, t1) keep t0 and t1 where a distance is
+    // NaN, as the scalar test does.
+    __m128d t0a = _mm_setzero_pd(), t0b = t0a;
+    __m128d t1a = _mm_set1_pd(farthest), t1b = t1a;
+    for (int a = 0; a < 3; ++a) {
+        const __m128 nearPlane = _mm_load_ps(ray.nearSide[a] ? n.hi[a] : n.lo[a]);
+        const __m128 farPlane = _mm_load_ps(ray.nearSide[a] ? n.lo[a] : n.hi[a]);
+        const __m128d fromNear = _mm_set1_pd(ray.fromNear[a]);
+        const __m128d fromFar = _mm_set1_pd(ray.fromFar[a]);
+        const __m128d inv = _mm_set1_pd(ray.inv[a]);
+        const __m128d nearA = _mm_cvtps_pd(nearPlane);
+        const __m128d nearB = _mm_cvtps_pd(_mm_movehl_ps(nearPlane, nearPlane));
+        const __m128d farA = _mm_cvtps_pd(farPlane);
+        const __m128d farB = _mm_cvtps_pd(_mm_movehl_ps(farPlane, farPlane));
+        t0a = _mm_max_pd(_mm_mul_pd(_mm_sub_pd(nearA, fromNear), inv), t0a);
+        t0b = _mm_max_pd(_mm_mul_pd(_mm_sub_pd(nearB, fromNear), inv), t0b);
+        t1a = _mm_min_pd(_mm_mul_pd(_mm_sub_pd(farA, fromFar), inv), t1a);
+        t1b = _mm_min_pd(_mm_mul_pd(_mm_sub_pd(farB, fromFar), inv), t1b);
+    }
+    _mm_store_pd(entry, t0a);
+    _mm_store_pd(entry + 2, t0b);
+    entered = _mm_movemask_pd(_mm_cmple_pd(t0a, t1a)) |
+              (_mm_movemask_pd(_mm_cmple_pd(t0b, t1b)) << 2);
+#else
+    double t1[kWidth];
+    for (int s = 0; s < kWidth; ++s) {
+        entry[s] = 0;
+        t1[s] = farthest;
+    }
+    for (int a = 0; a < 3; ++a) {
+        const float* nearPlane = ray.nearSide[a] ? n.hi[a] : n.lo[a];
+        const float* farPlane = ray.nearSide[a] ? n.lo[a] : n.hi[a];
+        for (int s = 0; s < kWidth; ++s) {
+            const double tn = (double(nearPlane[s]) - ray.fromNear[a]) * ray.inv[a];
+            const double tf = (double(farPlane[s]) - ray.fromFar[a]) * ray.inv[a];
+            entry[s] = tn > entry[s] ? tn : entry[s];
+            t1[s] = tf < t1[s] ? tf : t1[s];
+        }
+    }
+    entered = 0;
+    for (int s = 0; s < kWidth; ++s)
+        if (entry[s] <= t1[s]) entered |= 1 << s;
+#endif
+}
+
 template <class Visit, class Ahead>
 void BoundingHierarchy::traverse(const SlabRay& ray, const double& farthest, Visit&& visit,
                                  Ahead&& ahead) const {
     if (items_ == 0) return;
-    struct Pending {
-        std::int32_t index, count;
-        double entry;
-    };
-    Pending stack[kStackSize];
+    // What waits, kept field by field: each is read back as it was written, a whole value at a
+    // time (a record written by parts and read whole stalls the read).
+    std::int32_t waitIndex[kStackSize], waitCount[kStackSize];
+    double waitEntry[kStackSize];
     int top = 0;
+    // A root that is a node needs no test of its own: its children's boxes are tested.
     double entry = 0;
-    if (!ray.enters(root_, farthest, entry)) return;
-    stack[top++] = {0, rootCount_, entry};
-    while (top > 0) {
-        const Pending p = stack[--top];
-        if (p.entry > farthest) continue;
-        if (p.count > 0) {
-            visit(p.index, p.count);
-            continue;
-        }
-        const Node& n = nodes_[static_cast<std::size_t>(p.index)];
-        struct Entered {
-            double entry;
-            int slot;
-        } hits[kWidth];
-        int met = 0;
-        for (int s = 0; s < kWidth && n.count[s] >= 0; ++s) {
-            double e = 0;
-            if (!ray.enters(n.box[s], farthest, e)) continue;
-            int k = met++;
-            while (k > 0 && hits[k - 1].entry <= e) {
-                hits[k] = hits[k - 1];
-                --k;
-            }
-            hits[k] = {e, s};
-        }
-        // Pushed farthest first, so the nearest is taken next.
-        assert(top + met <= stackBound());
-        for (int k = 0; k < met; ++k) {
-            const int s = hits[k].slot;
-            if (n.count[s] == 0) {
-                const char* line =
-                    reinterpret_cast<const char*>(&nodes_[static_cast<std::size_t>(n.index[s])]);
-                for (std::size_t at = 0; at < sizeof(Node); at += 64)
-                    __builtin_prefetch(line + at);
+    if (rootCount_ > 0 && !ray.enters(root_, farthest, entry)) return;
+    // The nearest child met is taken next without a trip through the stack.
+    std::int32_t index = 0, count = rootCount_;
+    for (;;) {
+        if (entry <= farthest) {
+            if (count > 0) {
+                visit(index, count);
             } else {
-                ahead(n.index[s], n.count[s]);
+                const Node& n = nodes_[static_cast<std::size_t>(index)];
+                // The slab test of every child at once (an empty slot's box is empty).
+                alignas(16) double t0[kWidth];
+                int entered = 0; // a bit a child
+                childrenEntered(n, ray, farthest, t0, entered);
+                // The children met, farthest first; at equal entries the earlier child later.
+                double metEntry[kWidth];
+                int metSlot[kWidth];
+                int met = 0;
+                for (int s = 0; s < kWidth; ++s) {
+                    if (n.count[s] < 0 || !(entered & (1 << s))) continue;
+                    const double e = t0[s];
+                    int k = met++;
+                    while (k > 0 && metEntry[k - 1] <= e) {
+                        metEntry[k] = metEntry[k - 1];
+                        metSlot[k] = metSlot[k - 1];
+                        --k;
+                    }
+                    metEntry[k] = e;
+                    metSlot[k] = s;
+                }
+                assert(top + met <= stackBound());
+                for (int k = 0; k < met; ++k) {
+                    const int s = metSlot[k];
+                    if (n.count[s] == 0) {
+                        const char* line = reinterpret_cast<const char*>(
+                            &nodes_[static_cast<std::size_t>(n.index[s])]);
+                        for (std::size_t b = 0; b < sizeof(Node); b += 64)
+                            __builtin_prefetch(line + b);
+                    } else {
+                        ahead(n.index[s], n.count[s]);
+                    }
+                    if (k + 1 < met) {
+                        waitIndex[top] = n.index[s];
+                        waitCount[top] = n.count[s];
+                        waitEntry[top] = metEntry[k];
+                        ++top;
+                    }
+                }
+                if (met > 0) {
+                    const int s = metSlot[met - 1];
+                    index = n.index[s];
+                    count = n.count[s];
+                    entry = metEntry[met - 1];
+                    continue;
+                }
             }
-            stack[top++] = {n.index[s], n.count[s], hits[k].entry};
         }
+        if (top == 0) return;
+        --top;
+        index = waitIndex[top];
+        count = waitCount[top];
+        entry = waitEntry[top];
     }
 }

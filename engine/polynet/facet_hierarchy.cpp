@@ -58,7 +58,7 @@ BoxKind facetBox(const PolygonRecord* p, Bounds& box) {
 }
 
 // A facet is always a leaf of its own up to two, and the area cost may keep up to four.
-constexpr BoundingHierarchy::Shape kFacetLeaves{2, 4};
+constexpr BoundingHierarchy::Shape kFacetLeaves{4, 8};
 
 } // namespace
 
@@ -83,7 +83,27 @@ FacetHierarchy::FacetPlane planeOf(const PolygonRecord* p, std::int32_t position
     plane.dominantAxes[0] = static_cast<unsigned char>(p->dominantAxes[0]);
     plane.dominantAxes[1] = static_cast<unsigned char>(p->dominantAxes[1]);
     plane.position = position;
+    // A triangle's corners as the even-odd rule reads them from the record.
+    const ContourNode* c = p->firstContour;
+    const VertexNode* v = c ? c->firstVertex : nullptr;
+    plane.triangle = v && !c->nextContour && v->next && v->next->next && !v->next->next->next;
+    for (int k = 0; k < 3; ++k, v = plane.triangle ? v->next : v) {
+        plane.corners[k][0] = plane.triangle ? axisValue(*v->point, p->dominantAxes[0]) : 0;
+        plane.corners[k][1] = plane.triangle ? axisValue(*v->point, p->dominantAxes[1]) : 0;
+    }
     return plane;
+}
+
+// `polynetPointInPolygon` of a triangle over the copy of its corners: the same edges in the
+// same order.
+int pointInTriangle(const FacetHierarchy::FacetPlane& f, double u, double v) {
+    int crossings = 0;
+    for (int k = 0; k < 3; ++k) {
+        const double* a = f.corners[k];
+        const double* b = f.corners[k < 2 ? k + 1 : 0];
+        if (evenOddEdge(u, v, a[0], a[1], b[0], b[1], crossings)) return 1;
+    }
+    return crossings;
 }
 
 } // namespace
@@ -198,7 +218,9 @@ inline double FacetHierarchy::crossing(std::size_t i, const Vec3& origin, const 
     double u, v;
     const double t = facetPlaneCrossing(planes_[i], origin, direction, farthest, u, v);
     if (t == 0) return 0;
-    return polynetPointInPolygon(polygons_[i], u, v) ? t : 0;
+    const FacetPlane& f = planes_[i];
+    return (f.triangle ? pointInTriangle(f, u, v) : polynetPointInPolygon(polygons_[i], u, v)) ? t
+                                                                                             : 0;
 }
 
 FacetHit FacetHierarchy::nearest(const Vec3& origin, const Vec3& direction) const {

@@ -5,9 +5,10 @@
 // is one the test would refuse, or one beyond a hit already found. Results therefore match the
 // facet loop's to the last bit.
 //
-// It keeps a copy of every facet's plane, side by side in leaf order, so it is built when a net
-// is finished and again when its normals are turned (`polynetFacetsChanged`); a facet's outline
-// and attributes are read from its record, as the facet loop reads them.
+// It keeps a copy of every facet's plane (and a triangle's corners), side by side in leaf order,
+// so it is built when a net is finished and again when its normals are turned
+// (`polynetFacetsChanged`); other outlines and a facet's attributes are read from its record,
+// as the facet loop reads them.
 // It belongs to the module state below; a net is searched through it only while it still has
 // the facets it was built over (a net still under construction is searched facet by facet).
 #pragma once
@@ -62,15 +63,17 @@ class FacetHierarchy {
     const BoundingHierarchy& tree() const { return tree_; }
     std::size_t memoryBytes() const;
 
-    // A facet's plane, limits and axes as its record holds them, and its place in the list:
-    // what the plane test reads, kept together in leaf order. The outline test and the
-    // attributes are read from the record itself, for the few crossings within the limits.
+    // A facet's plane, limits and axes as its record holds them, its place in the list and, for
+    // a triangle, its corners on the two dominant axes: what the facet test reads, kept
+    // together in leaf order. Other outlines and the attributes are read from the record.
     struct FacetPlane {
         Vec3 normal;
         double planeConstant;
         double limits[4];
         unsigned char dominantAxes[2];
+        bool triangle;
         std::int32_t position; // 1-based
+        double corners[3][2];  // a triangle's (u, v), in the record's order
     };
 
   private:

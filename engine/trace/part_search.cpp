@@ -278,11 +278,13 @@ bool PartSearch::hierarchyFind(const Vec3& start, Vec3& d, SearchHit& hit) {
             tree_.traverse(
                 ray, reach,
                 [&](std::int32_t first, std::int32_t count) {
+                    // A leaf of one part has the part's own box, which the ray met.
                     for (std::int32_t i = first; i < first + count; ++i) {
                         const int j = leafParts_[static_cast<std::size_t>(i)];
                         if (j <= begin || j >= end) continue; // another stretch's
                         double entry = 0;
-                        if (ray.enters(parts_[static_cast<std::size_t>(j)].box, reach, entry))
+                        if (count == 1 ||
+                            ray.enters(parts_[static_cast<std::size_t>(j)].box, reach, entry))
                             test(j);
                     }
                 },
