@@ -9,14 +9,16 @@ constexpr int kBins = 16;
 // boxes.
 constexpr int kBalancedDepth = 40;
 
-// The nearest float at or below (above) x: a box in single precision that holds the double one.
-float floatBelow(double x) {
-    float f = static_cast<float>(x);
-    return static_cast<double>(f) > x ? std::nextafter(f, -HUGE_VALF) : f;
+// The nearest Real at or below (above) x: a box in that precision that holds the double one.
+template <class Real>
+Real below(double x) {
+    const auto r = static_cast<Real>(x);
+    return static_cast<double>(r) > x ? std::nextafter(r, -static_cast<Real>(HUGE_VAL)) : r;
 }
-float floatAbove(double x) {
-    float f = static_cast<float>(x);
-    return static_cast<double>(f) < x ? std::nextafter(f, HUGE_VALF) : f;
+template <class Real>
+Real above(double x) {
+    const auto r = static_cast<Real>(x);
+    return static_cast<double>(r) < x ? std::nextafter(r, static_cast<Real>(HUGE_VAL)) : r;
 }
 
 int binOf(double c, double lo, double span) {
@@ -26,7 +28,8 @@ int binOf(double c, double lo, double span) {
 
 } // namespace
 
-void BoundingHierarchy::clear() {
+template <class Real>
+void BoundingHierarchy<Real>::clear() {
     nodes_.clear();
     root_ = Bounds{};
     rootCount_ = 0;
@@ -34,8 +37,9 @@ void BoundingHierarchy::clear() {
     levels_ = 0;
 }
 
-void BoundingHierarchy::build(const std::vector<Bounds>& boxes, Shape shape,
-                              std::vector<std::int32_t>& order) {
+template <class Real>
+void BoundingHierarchy<Real>::build(const std::vector<Bounds>& boxes, Shape shape,
+                                    std::vector<std::int32_t>& order) {
     clear();
     order.resize(boxes.size());
     std::iota(order.begin(), order.end(), 0);
@@ -57,7 +61,9 @@ void BoundingHierarchy::build(const std::vector<Bounds>& boxes, Shape shape,
 }
 
 // The range's box, and where it is cut in two (its beginning when it is a leaf).
-BoundingHierarchy::Range BoundingHierarchy::range(std::size_t begin, std::size_t end, int depth) {
+template <class Real>
+typename BoundingHierarchy<Real>::Range BoundingHierarchy<Real>::range(std::size_t begin,
+                                                                       std::size_t end, int depth) {
     Range r{begin, end, begin, depth, Bounds{}};
     Bounds centres;
     for (std::size_t i = begin; i < end; ++i) {
@@ -72,8 +78,9 @@ BoundingHierarchy::Range BoundingHierarchy::range(std::size_t begin, std::size_t
     return r;
 }
 
-std::size_t BoundingHierarchy::split(std::size_t begin, std::size_t end, const Bounds& box,
-                                     const Bounds& centres, int depth) {
+template <class Real>
+std::size_t BoundingHierarchy<Real>::split(std::size_t begin, std::size_t end, const Bounds& box,
+                                           const Bounds& centres, int depth) {
     const std::size_t count = end - begin;
     int axis = 0;
     for (int a = 1; a < 3; ++a)
@@ -140,7 +147,8 @@ std::size_t BoundingHierarchy::split(std::size_t begin, std::size_t end, const B
     return middle;
 }
 
-std::size_t BoundingHierarchy::halves(std::size_t begin, std::size_t end, int axis) {
+template <class Real>
+std::size_t BoundingHierarchy<Real>::halves(std::size_t begin, std::size_t end, int axis) {
     const std::size_t middle = begin + (end - begin) / 2;
     std::nth_element(order_ + begin, order_ + middle, order_ + end,
                      [this, axis](std::int32_t x, std::int32_t y) {
@@ -153,7 +161,8 @@ std::size_t BoundingHierarchy::halves(std::size_t begin, std::size_t end, int ax
 
 // The node of four standing for a range that is cut: its two halves, each cut once more unless
 // it is a leaf. Appended to the nodes at `level`, its inner children after it.
-std::int32_t BoundingHierarchy::node(const Range& r, int level) {
+template <class Real>
+std::int32_t BoundingHierarchy<Real>::node(const Range& r, int level) {
     levels_ = std::max(levels_, level);
     const auto self = static_cast<std::int32_t>(nodes_.size());
     nodes_.push_back({});
@@ -171,16 +180,16 @@ std::int32_t BoundingHierarchy::node(const Range& r, int level) {
     Node out{};
     for (int s = 0; s < kWidth; ++s) {
         for (int a = 0; a < 3; ++a) {
-            out.lo[a][s] = HUGE_VALF;
-            out.hi[a][s] = -HUGE_VALF;
+            out.lo[a][s] = static_cast<Real>(HUGE_VAL);
+            out.hi[a][s] = -static_cast<Real>(HUGE_VAL);
         }
         out.count[s] = -1;
         out.index[s] = 0;
     }
     for (int s = 0; s < n; ++s) {
         for (int a = 0; a < 3; ++a) {
-            out.lo[a][s] = floatBelow(children[s].box.lo[a]);
-            out.hi[a][s] = floatAbove(children[s].box.hi[a]);
+            out.lo[a][s] = below<Real>(children[s].box.lo[a]);
+            out.hi[a][s] = above<Real>(children[s].box.hi[a]);
         }
         const bool leaf = children[s].middle == children[s].begin;
         out.index[s] = static_cast<std::int32_t>(children[s].begin);
@@ -191,3 +200,6 @@ std::int32_t BoundingHierarchy::node(const Range& r, int level) {
     nodes_[static_cast<std::size_t>(self)] = out;
     return self;
 }
+
+template class BoundingHierarchy<float>;
+template class BoundingHierarchy<double>;

@@ -9,6 +9,7 @@
 #include <cassert>
 #include <cmath>
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -81,6 +82,10 @@ struct SlabRay {
     }
 };
 
+// Real: the precision of the nodes' boxes. Single precision, rounded outward, halves a large
+// tree's memory and cache lines at the cost of widening its boxes into double precision at
+// every node; a small tree keeps double precision.
+template <class Real>
 class BoundingHierarchy {
   public:
     static constexpr int kWidth = 4;
@@ -92,11 +97,11 @@ class BoundingHierarchy {
     // tree of L levels of nodes never holds more than 3 L + 1 waiting.
     static constexpr int kStackSize = 3 * kMaxLevels + 1;
 
-    // The children's boxes side by side, axis by axis, so that the four are tested together;
-    // in single precision rounded outward (a box only grows), so a node fills two cache lines.
+    // The children's boxes side by side, axis by axis, so that the four are tested together
+    // (rounded outward when Real is single precision: a box only grows).
     struct alignas(64) Node {
-        float lo[3][kWidth];        // axis, child
-        float hi[3][kWidth];
+        Real lo[3][kWidth];         // axis, child
+        Real hi[3][kWidth];
         std::int32_t index[kWidth]; // an inner child's node; a leaf child's first place in order
         std::int32_t count[kWidth]; // a leaf child's items; 0 for an inner child, -1 for none
     };
@@ -159,8 +164,10 @@ class BoundingHierarchy {
     Shape shape_{2, 2};
 };
 
-inline void BoundingHierarchy::childrenEntered(const Node& n, const SlabRay& ray, double farthest,
-                                               double (&entry)[kWidth], int& entered) {
+template <class Real>
+inline void BoundingHierarchy<Real>::childrenEntered(const Node& n, const SlabRay& ray,
+                                                     double farthest, double (&entry)[kWidth],
+                                                     int& entered) {
 #if defined(__SSE2__)
     static_assert(kWidth == 4);
     // Two children a register; max(tn, t0) and min(tf, t1) keep t0 and t1 where a distance is
@@ -168,15 +175,24 @@ inline void BoundingHierarchy::childrenEntered(const Node& n, const SlabRay& ray
     __m128d t0a = _mm_setzero_pd(), t0b = t0a;
     __m128d t1a = _mm_set1_pd(farthest), t1b = t1a;
     for (int a = 0; a < 3; ++a) {
-        const __m128 nearPlane = _mm_load_ps(ray.nearSide[a] ? n.hi[a] : n.lo[a]);
-        const __m128 farPlane = _mm_load_ps(ray.nearSide[a] ? n.lo[a] : n.hi[a]);
+        const Real* nearPlane = ray.nearSide[a] ? n.hi[a] : n.lo[a];
+        const Real* farPlane = ray.nearSide[a] ? n.lo[a] : n.hi[a];
         const __m128d fromNear = _mm_set1_pd(ray.fromNear[a]);
         const __m128d fromFar = _mm_set1_pd(ray.fromFar[a]);
         const __m128d inv = _mm_set1_pd(ray.inv[a]);
-        const __m128d nearA = _mm_cvtps_pd(nearPlane);
-        const __m128d nearB = _mm_cvtps_pd(_mm_movehl_ps(nearPlane, nearPlane));
-        const __m128d farA = _mm_cvtps_pd(farPlane);
-        const __m128d farB = _mm_cvtps_pd(_mm_movehl_ps(farPlane, farPlane));
+        __m128d nearA, nearB, farA, farB;
+        if constexpr (std::is_same_v<Real, float>) {
+            const __m128 nearFour = _mm_load_ps(nearPlane), farFour = _mm_load_ps(farPlane);
+            nearA = _mm_cvtps_pd(nearFour);
+            nearB = _mm_cvtps_pd(_mm_movehl_ps(nearFour, nearFour));
+            farA = _mm_cvtps_pd(farFour);
+            farB = _mm_cvtps_pd(_mm_movehl_ps(farFour, farFour));
+        } else {
+            nearA = _mm_load_pd(nearPlane);
+            nearB = _mm_load_pd(nearPlane + 2);
+            farA = _mm_load_pd(farPlane);
+            farB = _mm_load_pd(farPlane + 2);
+        }
         t0a = _mm_max_pd(_mm_mul_pd(_mm_sub_pd(nearA, fromNear), inv), t0a);
         t0b = _mm_max_pd(_mm_mul_pd(_mm_sub_pd(nearB, fromNear), inv), t0b);
         t1a = _mm_min_pd(_mm_mul_pd(_mm_sub_pd(farA, fromFar), inv), t1a);
@@ -193,8 +209,8 @@ inline void BoundingHierarchy::childrenEntered(const Node& n, const SlabRay& ray
         t1[s] = farthest;
     }
     for (int a = 0; a < 3; ++a) {
-        const float* nearPlane = ray.nearSide[a] ? n.hi[a] : n.lo[a];
-        const float* farPlane = ray.nearSide[a] ? n.lo[a] : n.hi[a];
+        const Real* nearPlane = ray.nearSide[a] ? n.hi[a] : n.lo[a];
+        const Real* farPlane = ray.nearSide[a] ? n.lo[a] : n.hi[a];
         for (int s = 0; s < kWidth; ++s) {
             const double tn = (double(nearPlane[s]) - ray.fromNear[a]) * ray.inv[a];
             const double tf = (double(farPlane[s]) - ray.fromFar[a]) * ray.inv[a];
@@ -208,9 +224,10 @@ inline void BoundingHierarchy::childrenEntered(const Node& n, const SlabRay& ray
 #endif
 }
 
+template <class Real>
 template <class Visit, class Ahead>
-void BoundingHierarchy::traverse(const SlabRay& ray, const double& farthest, Visit&& visit,
-                                 Ahead&& ahead) const {
+void BoundingHierarchy<Real>::traverse(const SlabRay& ray, const double& farthest, Visit&& visit,
+                                       Ahead&& ahead) const {
     if (items_ == 0) return;
     // What waits, kept field by field: each is read back as it was written, a whole value at a
     // time (a record written by parts and read whole stalls the read).

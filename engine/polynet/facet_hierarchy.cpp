@@ -58,7 +58,7 @@ BoxKind facetBox(const PolygonRecord* p, Bounds& box) {
 }
 
 // A facet is always a leaf of its own up to two, and the area cost may keep up to four.
-constexpr BoundingHierarchy::Shape kFacetLeaves{4, 8};
+constexpr BoundingHierarchy<float>::Shape kFacetLeaves{4, 8};
 
 } // namespace
 

@@ -60,7 +60,7 @@ class FacetHierarchy {
     void crossings(const Vec3& origin, const Vec3& direction,
                    std::vector<FacetCrossing>& out) const;
 
-    const BoundingHierarchy& tree() const { return tree_; }
+    const BoundingHierarchy<float>& tree() const { return tree_; }
     std::size_t memoryBytes() const;
 
     // A facet's plane, limits and axes as its record holds them, its place in the list and, for
@@ -84,7 +84,7 @@ class FacetHierarchy {
     void traverse(const Vec3& origin, const Vec3& direction, const double& farthest,
                   Visit&& visit) const;
 
-    BoundingHierarchy tree_;
+    BoundingHierarchy<float> tree_; // many facets: single precision
     std::vector<FacetPlane> planes_;              // the leaves' facets in leaf order, then those
     std::vector<const PolygonRecord*> polygons_;  // without a finite box, tested on every ray
     std::size_t bounded_ = 0;                     // facets in leaves

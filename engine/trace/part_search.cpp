@@ -19,7 +19,7 @@ namespace {
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 // Every part's tests cost far more than a box: at most two parts a leaf.
-constexpr BoundingHierarchy::Shape kPartLeaves{2, 2};
+constexpr BoundingHierarchy<double>::Shape kPartLeaves{2, 2};
 
 // The part's own pre-tests, in the order the plain loop makes them.
 inline bool partMayBeHit(const ObjectRecord* o, const Vec3& start, const Vec3& d,

@@ -55,7 +55,7 @@ class PartSearch {
             parts_[static_cast<std::size_t>(part)].first + index)];
     }
     bool hasHierarchy() const { return hierarchy_; }
-    const BoundingHierarchy& tree() const { return tree_; }
+    const BoundingHierarchy<double>& tree() const { return tree_; }
 
     // The nearest hit from `start` along `direction` (unit, as the caller made it; the intercept
     // routines that make it unit again leave it as the plain loop would). False when nothing is
@@ -86,7 +86,7 @@ class PartSearch {
     std::vector<Part> parts_;
     std::vector<SearchSurface> surfaces_;
     std::vector<int> leafParts_;   // bounded parts in leaf order
-    BoundingHierarchy tree_;       // over the bounded parts' boxes
+    BoundingHierarchy<double> tree_; // over the bounded parts' boxes (few: double precision)
     std::vector<int> always_;      // parts tested on every search (no bounds known), in order
     std::vector<int> drifting_;    // parts whose routines make the direction unit again, in order
     std::vector<Bounds> boxes_;    // working space of the build

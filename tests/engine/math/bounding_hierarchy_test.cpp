@@ -11,7 +11,8 @@
 namespace {
 
 // The items whose leaves the traversal visits, in visiting order.
-std::vector<std::int32_t> visited(const BoundingHierarchy& tree,
+template <class Tree>
+std::vector<std::int32_t> visited(const Tree& tree,
                                   const std::vector<std::int32_t>& order, const SlabRay& ray,
                                   double farthest = HUGE_VAL) {
     std::vector<std::int32_t> out;
@@ -32,14 +33,21 @@ Bounds box(double x0, double y0, double z0, double x1, double y1, double z1) {
     return b;
 }
 
-TEST(BoundingHierarchy, HundredsOfIdenticalBoxesMakeAShallowTreeAndAreAllVisited) {
-    for (BoundingHierarchy::Shape shape : {BoundingHierarchy::Shape{2, 2}, {4, 8}}) {
+// Both precisions of the nodes' boxes.
+template <class Real>
+class BoundingHierarchyTest : public ::testing::Test {};
+using Precisions = ::testing::Types<float, double>;
+TYPED_TEST_SUITE(BoundingHierarchyTest, Precisions);
+
+TYPED_TEST(BoundingHierarchyTest, HundredsOfIdenticalBoxesMakeAShallowTreeAndAreAllVisited) {
+    using Tree = BoundingHierarchy<TypeParam>;
+    for (typename Tree::Shape shape : {typename Tree::Shape{2, 2}, {4, 8}}) {
         const std::vector<Bounds> boxes(400, box(-1, -1, -1, 1, 1, 1));
-        BoundingHierarchy tree;
+        Tree tree;
         std::vector<std::int32_t> order;
         tree.build(boxes, shape, order);
         EXPECT_LE(tree.levels(), 6);
-        EXPECT_LE(tree.stackBound(), BoundingHierarchy::kStackSize);
+        EXPECT_LE(tree.stackBound(), BoundingHierarchy<TypeParam>::kStackSize);
         std::vector<std::int32_t> seen = visited(tree, order, SlabRay({0, 0, -5}, {0, 0, 1}, 0));
         std::sort(seen.begin(), seen.end());
         ASSERT_EQ(seen.size(), boxes.size());
@@ -51,24 +59,24 @@ TEST(BoundingHierarchy, HundredsOfIdenticalBoxesMakeAShallowTreeAndAreAllVisited
 
 // Boxes nested one in the next (each twice the last) must not make a chain deeper than the
 // traversal's stack.
-TEST(BoundingHierarchy, NestedBoxesStayWithinTheStackBound) {
+TYPED_TEST(BoundingHierarchyTest, NestedBoxesStayWithinTheStackBound) {
     std::vector<Bounds> boxes;
     for (int i = 0; i < 600; ++i) {
         const double s = std::ldexp(1.0, i % 300 - 150);
         boxes.push_back(box(0, 0, 0, s, s, s));
     }
-    BoundingHierarchy tree;
+    BoundingHierarchy<TypeParam> tree;
     std::vector<std::int32_t> order;
     tree.build(boxes, {2, 4}, order);
-    EXPECT_LE(tree.levels(), BoundingHierarchy::kMaxLevels);
-    EXPECT_LE(tree.stackBound(), BoundingHierarchy::kStackSize);
+    EXPECT_LE(tree.levels(), BoundingHierarchy<TypeParam>::kMaxLevels);
+    EXPECT_LE(tree.stackBound(), BoundingHierarchy<TypeParam>::kStackSize);
     EXPECT_EQ(visited(tree, order, SlabRay({-1, 1e-50, 1e-50}, {1, 0, 0}, 0)).size(),
               boxes.size());
 }
 
 // Against every box tested alone: rays from random points in random directions, along the axes
 // (zero components), and grazing faces whose planes single precision cannot hold.
-TEST(BoundingHierarchy, VisitsEveryBoxTheRayMeets) {
+TYPED_TEST(BoundingHierarchyTest, VisitsEveryBoxTheRayMeets) {
     platform::Rand15 rng(11);
     auto unit = [&] { return 2 * rng.unit() - 1; };
     std::vector<Bounds> boxes;
@@ -77,7 +85,7 @@ TEST(BoundingHierarchy, VisitsEveryBoxTheRayMeets) {
         boxes.push_back(box(x, y, z, x + rng.unit(), y + 0.3 * rng.unit(), z + 0.1));
     }
     boxes.push_back(box(0.1, 0.1, 0.1, 0.1, 0.1, 0.1)); // a point
-    BoundingHierarchy tree;
+    BoundingHierarchy<TypeParam> tree;
     std::vector<std::int32_t> order;
     tree.build(boxes, {2, 4}, order);
     std::vector<std::pair<Vec3, Vec3>> rays;
@@ -103,8 +111,8 @@ TEST(BoundingHierarchy, VisitsEveryBoxTheRayMeets) {
         }
 }
 
-TEST(BoundingHierarchy, NoBoxesAndOneBox) {
-    BoundingHierarchy tree;
+TYPED_TEST(BoundingHierarchyTest, NoBoxesAndOneBox) {
+    BoundingHierarchy<TypeParam> tree;
     std::vector<std::int32_t> order;
     tree.build({}, {2, 4}, order);
     EXPECT_TRUE(tree.empty());

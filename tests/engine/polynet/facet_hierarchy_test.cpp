@@ -158,7 +158,7 @@ TEST_F(FacetHierarchyTest, FindsWhatTheFacetLoopFinds) {
         PolynetRecord* net = c.make();
         polynetFacetsChanged(net);
         ASSERT_NE(facetHierarchyOf(net), nullptr);
-        EXPECT_LE(facetHierarchyOf(net)->tree().stackBound(), BoundingHierarchy::kStackSize);
+        EXPECT_LE(facetHierarchyOf(net)->tree().stackBound(), BoundingHierarchy<float>::kStackSize);
         EXPECT_LE(facetHierarchyOf(net)->tree().levels(), 8); // identical boxes make no chain
         ObjectRecord* o = netObject(net);
         SurfaceRecord* s = o->firstSurface;

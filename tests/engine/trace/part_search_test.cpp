@@ -56,10 +56,10 @@ TEST_F(PartSearchTest, HundredsOfPartsInOnePlaceMakeNoChainAndTieToTheFirst) {
     for (int i = 0; i < 300; ++i)
         same.push_back(makePlaneObject({0, 0, 100}));
     EXPECT_EQ(firstHit(), same.front()->firstSurface);
-    const BoundingHierarchy& tree = modelSearch().tree();
+    const auto& tree = modelSearch().tree();
     EXPECT_FALSE(tree.empty());
     EXPECT_LE(tree.levels(), 8);
-    EXPECT_LE(tree.stackBound(), BoundingHierarchy::kStackSize);
+    EXPECT_LE(tree.stackBound(), BoundingHierarchy<double>::kStackSize);
 }
 
 TEST_F(PartSearchTest, ObjectsChangedAfterASearchAreFoundWhereTheyAre) {
