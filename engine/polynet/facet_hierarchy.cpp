@@ -57,7 +57,7 @@ BoxKind facetBox(const PolygonRecord* p, Bounds& box) {
     return BoxKind::Bounded;
 }
 
-// A facet is always a leaf of its own up to two, and the area cost may keep up to four.
+// Up to four facets are always one leaf, and the area cost may keep up to eight.
 constexpr BoundingHierarchy<float>::Shape kFacetLeaves{4, 8};
 
 } // namespace
@@ -74,7 +74,8 @@ struct FacetHierarchyScratch {
 
 namespace {
 
-FacetHierarchy::FacetPlane planeOf(const PolygonRecord* p, std::int32_t position) {
+FacetHierarchy::FacetPlane planeOf(const PolygonRecord* p, std::int32_t position,
+                                   FacetHierarchy::Corners& corners) {
     FacetHierarchy::FacetPlane plane;
     plane.normal = p->normal;
     plane.planeConstant = p->planeConstant;
@@ -88,19 +89,19 @@ FacetHierarchy::FacetPlane planeOf(const PolygonRecord* p, std::int32_t position
     const VertexNode* v = c ? c->firstVertex : nullptr;
     plane.triangle = v && !c->nextContour && v->next && v->next->next && !v->next->next->next;
     for (int k = 0; k < 3; ++k, v = plane.triangle ? v->next : v) {
-        plane.corners[k][0] = plane.triangle ? axisValue(*v->point, p->dominantAxes[0]) : 0;
-        plane.corners[k][1] = plane.triangle ? axisValue(*v->point, p->dominantAxes[1]) : 0;
+        corners.uv[k][0] = plane.triangle ? axisValue(*v->point, p->dominantAxes[0]) : 0;
+        corners.uv[k][1] = plane.triangle ? axisValue(*v->point, p->dominantAxes[1]) : 0;
     }
     return plane;
 }
 
 // `polynetPointInPolygon` of a triangle over the copy of its corners: the same edges in the
 // same order.
-int pointInTriangle(const FacetHierarchy::FacetPlane& f, double u, double v) {
+int pointInTriangle(const FacetHierarchy::Corners& f, double u, double v) {
     int crossings = 0;
     for (int k = 0; k < 3; ++k) {
-        const double* a = f.corners[k];
-        const double* b = f.corners[k < 2 ? k + 1 : 0];
+        const double* a = f.uv[k];
+        const double* b = f.uv[k < 2 ? k + 1 : 0];
         if (evenOddEdge(u, v, a[0], a[1], b[0], b[1], crossings)) return 1;
     }
     return crossings;
@@ -154,6 +155,7 @@ void FacetHierarchy::build(const PolynetRecord* net, FacetHierarchyScratch& work
     const std::size_t kept = bounded_ + work.unbounded.size();
     planes_.resize(kept);
     polygons_.resize(kept);
+    corners_.resize(kept);
     std::size_t item = 0, skip = 0;
     position = 0;
     for (const PolygonRecord* p = net->firstPolygon; p; p = p->nextPolygon) {
@@ -163,11 +165,12 @@ void FacetHierarchy::build(const PolynetRecord* net, FacetHierarchyScratch& work
             continue;
         }
         const auto at = static_cast<std::size_t>(place[item++]);
-        planes_[at] = planeOf(p, position);
+        planes_[at] = planeOf(p, position, corners_[at]);
         polygons_[at] = p;
     }
     for (std::size_t i = 0; i < work.unbounded.size(); ++i) {
-        planes_[bounded_ + i] = planeOf(work.unbounded[i], work.unboundedPositions[i]);
+        planes_[bounded_ + i] =
+            planeOf(work.unbounded[i], work.unboundedPositions[i], corners_[bounded_ + i]);
         polygons_[bounded_ + i] = work.unbounded[i];
     }
     work = FacetHierarchyScratch{};
@@ -175,7 +178,8 @@ void FacetHierarchy::build(const PolynetRecord* net, FacetHierarchyScratch& work
 
 std::size_t FacetHierarchy::memoryBytes() const {
     return tree_.memoryBytes() + planes_.capacity() * sizeof(FacetPlane) +
-           polygons_.capacity() * sizeof(const PolygonRecord*);
+           polygons_.capacity() * sizeof(const PolygonRecord*) +
+           corners_.capacity() * sizeof(Corners);
 }
 
 bool FacetHierarchy::builtFor(const PolynetRecord* net) const {
@@ -219,32 +223,38 @@ inline double FacetHierarchy::crossing(std::size_t i, const Vec3& origin, const 
     const double t = facetPlaneCrossing(planes_[i], origin, direction, farthest, u, v);
     if (t == 0) return 0;
     const FacetPlane& f = planes_[i];
-    return (f.triangle ? pointInTriangle(f, u, v) : polynetPointInPolygon(polygons_[i], u, v)) ? t
-                                                                                             : 0;
+    const int inside =
+        f.triangle ? pointInTriangle(corners_[i], u, v) : polynetPointInPolygon(polygons_[i], u, v);
+    return inside ? t : 0;
 }
 
 FacetHit FacetHierarchy::nearest(const Vec3& origin, const Vec3& direction) const {
     FacetHit hit;
+    // The record is fetched once, for the facet that keeps the hit.
+    std::size_t hitIndex = 0;
+    bool found = false;
     double farthest = HUGE_VAL;
     traverse(origin, direction, farthest, [&](std::size_t i) {
         const double t = crossing(i, origin, direction, farthest);
         if (t <= 0) return;
         const int position = planes_[i].position;
-        if (!hit.polygon || t < hit.distance) {
-            hit.polygon = polygons_[i];
+        if (!found || t < hit.distance) {
+            found = true;
             hit.distance = t;
             hit.position = position;
             hit.ties = 0;
+            hitIndex = i;
             farthest = t;
         } else { // at exactly the nearest distance: the earlier facet keeps it
             ++hit.ties;
             if (position < hit.position) {
-                hit.polygon = polygons_[i];
                 hit.position = position;
+                hitIndex = i;
             }
         }
     });
-    if (hit.polygon) {
+    if (found) {
+        hit.polygon = polygons_[hitIndex];
         hit.normal = hit.polygon->normal;
         hit.reflectance = hit.polygon->reflectance;
         hit.absorbtion = hit.polygon->absorbtion;

@@ -71,9 +71,13 @@ class FacetHierarchy {
         double planeConstant;
         double limits[4];
         unsigned char dominantAxes[2];
-        bool triangle;
+        bool triangle;         // its corners are kept, beside
         std::int32_t position; // 1-based
-        double corners[3][2];  // a triangle's (u, v), in the record's order
+    };
+    // A triangle's corners on the two dominant axes, in the record's order: read only for a
+    // crossing within the limits, so kept apart from the planes the leaves are scanned for.
+    struct Corners {
+        double uv[3][2];
     };
 
   private:
@@ -87,6 +91,7 @@ class FacetHierarchy {
     BoundingHierarchy<float> tree_; // many facets: single precision
     std::vector<FacetPlane> planes_;              // the leaves' facets in leaf order, then those
     std::vector<const PolygonRecord*> polygons_;  // without a finite box, tested on every ray
+    std::vector<Corners> corners_;
     std::size_t bounded_ = 0;                     // facets in leaves
     double scale_ = 0;                            // largest coordinate magnitude of any box
     const PolynetRecord* net_ = nullptr;
