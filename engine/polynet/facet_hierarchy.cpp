@@ -209,11 +209,12 @@ void FacetHierarchy::traverse(const Vec3& origin, const Vec3& direction, const d
                 visit(static_cast<std::size_t>(i));
         },
         [&](std::int32_t index, std::int32_t count) {
-            // A leaf's planes (a facet's may straddle two lines).
+            // A leaf's planes (a facet's may straddle two lines), and its records' addresses.
             const FacetPlane* plane = &planes_[static_cast<std::size_t>(index)];
             const char* end = reinterpret_cast<const char*>(plane + count);
             for (const char* at = reinterpret_cast<const char*>(plane); at < end; at += 64)
                 __builtin_prefetch(at);
+            __builtin_prefetch(&polygons_[static_cast<std::size_t>(index)]);
         });
 }
 
@@ -245,6 +246,7 @@ FacetHit FacetHierarchy::nearest(const Vec3& origin, const Vec3& direction) cons
             hit.ties = 0;
             hitIndex = i;
             farthest = t;
+            __builtin_prefetch(polygons_[i]); // its attributes are read at the end
         } else { // at exactly the nearest distance: the earlier facet keeps it
             ++hit.ties;
             if (position < hit.position) {
