@@ -219,7 +219,6 @@ int opModify() {
     if (!p) return 0;
     if (numericGiven[2]) p->reflectance = numericValues[2];
     if (numericGiven[3]) p->absorbtion = numericValues[3];
-    polynetFacetAttributesChanged(net, countValue(valueOr(1, 1)));
     return 1;
 }
 

@@ -15,51 +15,18 @@ namespace {
 constexpr double kMarginAbsolute = 1e-8;
 constexpr double kMarginRelative = 1e-9;
 
-constexpr int kBins = 16;
-constexpr int kLeafSize = 2;       // at most this many facets: always a leaf
-constexpr int kMaxLeafSize = 4;    // a leaf the split heuristic may keep
-constexpr int kBalancedDepth = 40; // from here on, halves by count: the depth stays bounded
-constexpr int kMaxDepth = 90;
-// Depth first over four-way nodes: at most three children wait at each of the (at most
-// kMaxDepth / 2 + 1) four-way levels, and one more.
-constexpr int kStackSize = 2 * kMaxDepth + 8;
-
 enum class BoxKind { Never, Bounded, Unbounded };
-
-struct Box {
-    double lo[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL};
-    double hi[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
-
-    void grow(const Box& b) {
-        for (int a = 0; a < 3; ++a) {
-            lo[a] = std::min(lo[a], b.lo[a]);
-            hi[a] = std::max(hi[a], b.hi[a]);
-        }
-    }
-    void grow(const double p[3]) {
-        for (int a = 0; a < 3; ++a) {
-            lo[a] = std::min(lo[a], p[a]);
-            hi[a] = std::max(hi[a], p[a]);
-        }
-    }
-    double area() const {
-        double d[3];
-        for (int a = 0; a < 3; ++a)
-            d[a] = std::max(0.0, hi[a] - lo[a]);
-        return d[0] * d[1] + d[1] * d[2] + d[2] * d[0];
-    }
-};
 
 // The box of every point where `facetRayDistance` can accept the facet. Such a point lies within
 // the limits on the two dominant axes and within the facet's outline there, widened by the edge
 // tolerance; on the third axis it lies on the facet's plane, whose height over that outline is
 // bounded by its heights over the vertices (even when the corners are not all on the plane).
-BoxKind facetBox(const PolygonRecord* p, Box& box) {
+BoxKind facetBox(const PolygonRecord* p, Bounds& box) {
     const Vec3& n = p->normal;
     if (!(dot3(n, n) > 0)) return BoxKind::Never; // no plane: the facet test refuses every ray
     const int a0 = p->dominantAxes[0], a1 = p->dominantAxes[1], k = 3 - a0 - a1;
     const double nu = axisValue(n, a0), nv = axisValue(n, a1), nk = axisValue(n, k);
-    Box outline;
+    Bounds outline;
     bool any = false, finite = true;
     for (const ContourNode* c = p->firstContour; c; c = c->nextContour)
         for (const VertexNode* v = c->firstVertex; v; v = v->next) {
@@ -90,256 +57,129 @@ BoxKind facetBox(const PolygonRecord* p, Box& box) {
     return BoxKind::Bounded;
 }
 
-// A node of the two-way tree the builder makes, before it is folded into four-way nodes.
-struct BinaryNode {
-    double box[2][2][3];
-    std::int32_t index[2];
-    std::int32_t count[2];
-};
-
-struct Item {
-    Box box;
-    double centre[3];
-    const PolygonRecord* polygon;
-    int position;
-};
-
-class Builder {
-  public:
-    // The leaves' facets go to `order`, leaf after leaf.
-    Builder(std::vector<Item>& items, std::vector<BinaryNode>& nodes,
-            std::vector<const Item*>& order)
-        : items_(items), nodes_(nodes), order_(order) {}
-
-    // Builds [begin, end) below a node whose box is `bounds`: a leaf's facets, or an inner node.
-    // Returns where it is: {first facet, count} or {node, 0}.
-    std::pair<std::int32_t, std::int32_t> build(std::size_t begin, std::size_t end,
-                                                const Box& bounds, int level) {
-        Box centres;
-        for (std::size_t i = begin; i < end; ++i)
-            centres.grow(items_[i].centre);
-        const std::size_t count = end - begin;
-        std::size_t middle = count <= kLeafSize || level >= kMaxDepth
-                                 ? begin
-                                 : split(begin, end, bounds, centres, level);
-        if (middle == begin) {
-            const auto first = static_cast<std::int32_t>(order_.size());
-            for (std::size_t i = begin; i < end; ++i)
-                order_.push_back(&items_[i]);
-            return {first, static_cast<std::int32_t>(count)};
-        }
-        const std::size_t self = nodes_.size();
-        nodes_.push_back({});
-        Box halves[2];
-        for (std::size_t i = begin; i < middle; ++i)
-            halves[0].grow(items_[i].box);
-        for (std::size_t i = middle; i < end; ++i)
-            halves[1].grow(items_[i].box);
-        auto first = build(begin, middle, halves[0], level + 1);
-        auto second = build(middle, end, halves[1], level + 1);
-        BinaryNode& node = nodes_[self];
-        for (int c = 0; c < 2; ++c)
-            for (int a = 0; a < 3; ++a) {
-                node.box[c][0][a] = halves[c].lo[a];
-                node.box[c][1][a] = halves[c].hi[a];
-            }
-        node.index[0] = first.first;
-        node.count[0] = first.second;
-        node.index[1] = second.first;
-        node.count[1] = second.second;
-        return {static_cast<std::int32_t>(self), 0};
-    }
-
-  private:
-    // Where [begin, end) is cut in two; `begin` for a leaf.
-    std::size_t split(std::size_t begin, std::size_t end, const Box& bounds, const Box& centres,
-                      int level) {
-        const std::size_t count = end - begin;
-        int axis = 0;
-        for (int a = 1; a < 3; ++a)
-            if (centres.hi[a] - centres.lo[a] > centres.hi[axis] - centres.lo[axis]) axis = a;
-        const double extent = centres.hi[axis] - centres.lo[axis];
-        if (!(extent > 0)) return count <= kMaxLeafSize ? begin : halves(begin, end, axis);
-        if (level >= kBalancedDepth || !(bounds.area() > 0)) return halves(begin, end, axis);
-
-        // Binned surface-area heuristic on each axis the centres spread along.
-        double bestCost = HUGE_VAL;
-        int bestAxis = -1, bestBin = 0;
-        for (int a = 0; a < 3; ++a) {
-            const double lo = centres.lo[a], span = centres.hi[a] - lo;
-            if (!(span > 0)) continue;
-            Box binBox[kBins];
-            std::size_t binCount[kBins] = {};
-            for (std::size_t i = begin; i < end; ++i) {
-                int b = binOf(items_[i].centre[a], lo, span);
-                binBox[b].grow(items_[i].box);
-                ++binCount[b];
-            }
-            double rightArea[kBins];
-            std::size_t rightCount[kBins];
-            Box right;
-            std::size_t n = 0;
-            for (int b = kBins - 1; b > 0; --b) {
-                right.grow(binBox[b]);
-                n += binCount[b];
-                rightArea[b] = right.area();
-                rightCount[b] = n;
-            }
-            Box left;
-            n = 0;
-            for (int b = 0; b < kBins - 1; ++b) {
-                left.grow(binBox[b]);
-                n += binCount[b];
-                if (n == 0 || rightCount[b + 1] == 0) continue;
-                double cost = static_cast<double>(n) * left.area() +
-                              static_cast<double>(rightCount[b + 1]) * rightArea[b + 1];
-                if (cost < bestCost) {
-                    bestCost = cost;
-                    bestAxis = a;
-                    bestBin = b;
-                }
-            }
-        }
-        if (bestAxis < 0) return halves(begin, end, axis);
-        const double splitCost = 1 + bestCost / bounds.area();
-        if (splitCost >= static_cast<double>(count) && count <= kMaxLeafSize) return begin;
-        const double lo = centres.lo[bestAxis], span = centres.hi[bestAxis] - lo;
-        auto cut =
-            std::partition(items_.begin() + begin, items_.begin() + end, [&](const Item& it) {
-                return binOf(it.centre[bestAxis], lo, span) <= bestBin;
-            });
-        std::size_t middle = static_cast<std::size_t>(cut - items_.begin());
-        if (middle == begin || middle == end) return halves(begin, end, axis);
-        return middle;
-    }
-
-    static int binOf(double c, double lo, double span) {
-        int b = static_cast<int>(kBins * ((c - lo) / span));
-        return std::clamp(b, 0, kBins - 1);
-    }
-
-    std::size_t halves(std::size_t begin, std::size_t end, int axis) {
-        std::size_t middle = begin + (end - begin) / 2;
-        std::nth_element(
-            items_.begin() + begin, items_.begin() + middle, items_.begin() + end,
-            [axis](const Item& x, const Item& y) { return x.centre[axis] < y.centre[axis]; });
-        return middle;
-    }
-
-    std::vector<Item>& items_;
-    std::vector<BinaryNode>& nodes_;
-    std::vector<const Item*>& order_;
-};
+// Up to four facets are always one leaf, and the area cost may keep up to eight.
+constexpr BoundingHierarchy<float>::Shape kFacetLeaves{4, 8};
 
 } // namespace
 
-// The working space of a build, kept for the next one.
+// The working space of a build: the bounded facets' boxes, the leaf order, and the facets
+// without a box of their own.
 struct FacetHierarchyScratch {
-    std::vector<Item> items, unbounded;
-    std::vector<const Item*> order;
-    std::vector<BinaryNode> binary;
+    std::vector<Bounds> boxes;
+    std::vector<std::int32_t> order;
+    std::vector<std::int32_t> skipped; // positions of the facets not in a leaf, ascending
+    std::vector<const PolygonRecord*> unbounded;
+    std::vector<std::int32_t> unboundedPositions;
 };
 
 namespace {
 
-// The four-way node standing for two-way node `at`: its children, with an inner child's own two
-// children in its place; appended to `out`, its inner children after it.
-std::int32_t foldNode(const std::vector<BinaryNode>& binary, std::int32_t at,
-                      std::vector<FacetHierarchy::Node>& out) {
-    const auto self = static_cast<std::int32_t>(out.size());
-    out.push_back({});
-    FacetHierarchy::Node node{};
-    int slots = 0;
-    auto put = [&](const double (&box)[2][3], std::int32_t index, std::int32_t count) {
-        for (int c = 0; c < 2; ++c)
-            for (int a = 0; a < 3; ++a)
-                node.box[slots][c][a] = box[c][a];
-        node.index[slots] = index;
-        node.count[slots] = count;
-        ++slots;
-    };
-    const BinaryNode& b = binary[static_cast<std::size_t>(at)];
-    for (int c = 0; c < 2; ++c) {
-        if (b.count[c] > 0) {
-            put(b.box[c], b.index[c], b.count[c]);
-            continue;
-        }
-        const BinaryNode& g = binary[static_cast<std::size_t>(b.index[c])];
-        for (int k = 0; k < 2; ++k)
-            put(g.box[k], g.index[k], g.count[k]);
+FacetHierarchy::FacetPlane planeOf(const PolygonRecord* p, std::int32_t position,
+                                   FacetHierarchy::Corners& corners) {
+    FacetHierarchy::FacetPlane plane;
+    plane.normal = p->normal;
+    plane.planeConstant = p->planeConstant;
+    for (int i = 0; i < 4; ++i)
+        plane.limits[i] = p->limits[i];
+    plane.dominantAxes[0] = static_cast<unsigned char>(p->dominantAxes[0]);
+    plane.dominantAxes[1] = static_cast<unsigned char>(p->dominantAxes[1]);
+    plane.position = position;
+    // A triangle's corners as the even-odd rule reads them from the record.
+    const ContourNode* c = p->firstContour;
+    const VertexNode* v = c ? c->firstVertex : nullptr;
+    plane.triangle = v && !c->nextContour && v->next && v->next->next && !v->next->next->next;
+    for (int k = 0; k < 3; ++k, v = plane.triangle ? v->next : v) {
+        corners.uv[k][0] = plane.triangle ? axisValue(*v->point, p->dominantAxes[0]) : 0;
+        corners.uv[k][1] = plane.triangle ? axisValue(*v->point, p->dominantAxes[1]) : 0;
     }
-    for (int s = slots; s < FacetHierarchy::kWidth; ++s)
-        node.count[s] = -1;
-    for (int s = 0; s < slots; ++s)
-        if (node.count[s] == 0) node.index[s] = foldNode(binary, node.index[s], out);
-    out[static_cast<std::size_t>(self)] = node;
-    return self;
+    return plane;
+}
+
+// `polynetPointInPolygon` of a triangle over the copy of its corners: the same edges in the
+// same order.
+int pointInTriangle(const FacetHierarchy::Corners& f, double u, double v) {
+    int crossings = 0;
+    for (int k = 0; k < 3; ++k) {
+        const double* a = f.uv[k];
+        const double* b = f.uv[k < 2 ? k + 1 : 0];
+        if (evenOddEdge(u, v, a[0], a[1], b[0], b[1], crossings)) return 1;
+    }
+    return crossings;
 }
 
 } // namespace
 
+// The facets' boxes, then the tree over them; the boxes are handed back before the copies of
+// the planes are made, each straight into its place in leaf order: a large net's build never
+// holds more than one of them beside the tree.
 void FacetHierarchy::build(const PolynetRecord* net, FacetHierarchyScratch& work) {
     net_ = net;
     first_ = net->firstPolygon;
     last_ = net->lastPolygon;
     facetCount_ = net->polygonCount;
     generation_ = modelBlockGeneration();
-    nodes_.clear();
-    planes_.clear();
-    refs_.clear();
-    outline_.clear();
-    contourLengths_.clear();
-    rootCount_ = 0;
     scale_ = 0;
     std::size_t facets = 0;
     for (const PolygonRecord* p = net->firstPolygon; p; p = p->nextPolygon)
         ++facets;
-    indexOfPosition_.assign(facets, -1);
-
-    auto& items = work.items;
-    auto& order = work.order;
-    items.clear();
-    work.unbounded.clear();
-    order.clear();
-    int position = 0;
+    work.boxes.reserve(facets);
+    std::int32_t position = 0;
     for (const PolygonRecord* p = net->firstPolygon; p; p = p->nextPolygon) {
         ++position;
-        Item it;
-        it.polygon = p;
-        it.position = position;
-        switch (facetBox(p, it.box)) {
+        Bounds box;
+        switch (facetBox(p, box)) {
         case BoxKind::Never:
+            work.skipped.push_back(position);
             continue;
         case BoxKind::Unbounded:
-            work.unbounded.push_back(it);
+            work.skipped.push_back(position);
+            work.unbounded.push_back(p);
+            work.unboundedPositions.push_back(position);
             continue;
         case BoxKind::Bounded:
             break;
         }
-        for (int a = 0; a < 3; ++a) {
-            it.centre[a] = 0.5 * (it.box.lo[a] + it.box.hi[a]);
-            scale_ = std::max({scale_, std::fabs(it.box.lo[a]), std::fabs(it.box.hi[a])});
-        }
-        items.push_back(it);
+        for (int a = 0; a < 3; ++a)
+            scale_ = std::max({scale_, std::fabs(box.lo[a]), std::fabs(box.hi[a])});
+        work.boxes.push_back(box);
     }
-    if (!items.empty()) {
-        Box bounds;
-        for (const Item& it : items)
-            bounds.grow(it.box);
-        for (int a = 0; a < 3; ++a) {
-            rootBox_[0][a] = bounds.lo[a];
-            rootBox_[1][a] = bounds.hi[a];
+    tree_.build(work.boxes, kFacetLeaves, work.order);
+    work.boxes = {};
+    tree_.shrinkToFit();
+    bounded_ = work.order.size();
+    // The leaf place of each bounded facet, in list order.
+    std::vector<std::int32_t> place(bounded_);
+    for (std::size_t k = 0; k < bounded_; ++k)
+        place[static_cast<std::size_t>(work.order[k])] = static_cast<std::int32_t>(k);
+    work.order = {};
+    const std::size_t kept = bounded_ + work.unbounded.size();
+    planes_.resize(kept);
+    polygons_.resize(kept);
+    corners_.resize(kept);
+    std::size_t item = 0, skip = 0;
+    position = 0;
+    for (const PolygonRecord* p = net->firstPolygon; p; p = p->nextPolygon) {
+        ++position;
+        if (skip < work.skipped.size() && work.skipped[skip] == position) {
+            ++skip;
+            continue;
         }
-        work.binary.clear();
-        Builder builder(items, work.binary, order);
-        rootCount_ = builder.build(0, items.size(), bounds, 0).second;
-        if (rootCount_ == 0) foldNode(work.binary, 0, nodes_);
+        const auto at = static_cast<std::size_t>(place[item++]);
+        planes_[at] = planeOf(p, position, corners_[at]);
+        polygons_[at] = p;
     }
-    bounded_ = order.size();
-    for (const Item& it : work.unbounded)
-        order.push_back(&it);
-    for (const Item* it : order)
-        copyFacet(it->polygon, it->position);
+    for (std::size_t i = 0; i < work.unbounded.size(); ++i) {
+        planes_[bounded_ + i] =
+            planeOf(work.unbounded[i], work.unboundedPositions[i], corners_[bounded_ + i]);
+        polygons_[bounded_ + i] = work.unbounded[i];
+    }
+    work = FacetHierarchyScratch{};
+}
+
+std::size_t FacetHierarchy::memoryBytes() const {
+    return tree_.memoryBytes() + planes_.capacity() * sizeof(FacetPlane) +
+           polygons_.capacity() * sizeof(const PolygonRecord*) +
+           corners_.capacity() * sizeof(Corners);
 }
 
 bool FacetHierarchy::builtFor(const PolynetRecord* net) const {
@@ -357,181 +197,69 @@ void FacetHierarchy::traverse(const Vec3& origin, const Vec3& direction, const d
     for (std::size_t i = bounded_; i < planes_.size(); ++i)
         visit(i);
     if (bounded_ == 0) return;
-    const double o[3] = {origin.x, origin.y, origin.z};
-    const double d[3] = {direction.x, direction.y, direction.z};
     const double margin =
         kMarginAbsolute +
-        kMarginRelative * (scale_ + std::max({std::fabs(o[0]), std::fabs(o[1]), std::fabs(o[2])}));
-    // The entry and exit planes of every box on each axis, moved out by the margin: the origin
-    // moved the other way. A direction component of 0 gives infinite inverses; an origin on a
-    // moved plane then gives NaN distances, which the comparisons below pass over (no bound
-    // on that axis).
-    double inv[3], fromNear[3], fromFar[3];
-    int nearSide[3];
-    for (int a = 0; a < 3; ++a) {
-        inv[a] = 1.0 / d[a];
-        nearSide[a] = std::signbit(d[a]) ? 1 : 0;
-        fromNear[a] = nearSide[a] ? o[a] - margin : o[a] + margin;
-        fromFar[a] = nearSide[a] ? o[a] + margin : o[a] - margin;
-    }
-    auto enters = [&](const double(&box)[2][3], double& entry) {
-        double t0 = 0, t1 = farthest;
-        for (int a = 0; a < 3; ++a) {
-            double tn = (box[nearSide[a]][a] - fromNear[a]) * inv[a];
-            double tf = (box[1 - nearSide[a]][a] - fromFar[a]) * inv[a];
-            t0 = tn > t0 ? tn : t0;
-            t1 = tf < t1 ? tf : t1;
-        }
-        entry = t0;
-        return t0 <= t1;
-    };
-
-    // A node (count 0) or a leaf's facets, and where the ray enters its box.
-    struct Pending {
-        std::int32_t index, count;
-        double entry;
-    };
-    Pending stack[kStackSize];
-    int top = 0;
-    auto push = [&](std::int32_t index, std::int32_t count, double at) {
-        if (count == 0) {
-            const char* line =
-                reinterpret_cast<const char*>(&nodes_[static_cast<std::size_t>(index)]);
-            for (std::size_t at = 0; at < sizeof(Node); at += 64)
-                __builtin_prefetch(line + at);
-        } else {
-            // A leaf's planes (a facet's may straddle two lines) and its first facet's record.
+        kMarginRelative *
+            (scale_ + std::max({std::fabs(origin.x), std::fabs(origin.y), std::fabs(origin.z)}));
+    const SlabRay ray(origin, direction, margin);
+    tree_.traverse(
+        ray, farthest,
+        [&](std::int32_t first, std::int32_t count) {
+            for (std::int32_t i = first; i < first + count; ++i)
+                visit(static_cast<std::size_t>(i));
+        },
+        [&](std::int32_t index, std::int32_t count) {
+            // A leaf's planes (a facet's may straddle two lines), and its records' addresses.
             const FacetPlane* plane = &planes_[static_cast<std::size_t>(index)];
             const char* end = reinterpret_cast<const char*>(plane + count);
             for (const char* at = reinterpret_cast<const char*>(plane); at < end; at += 64)
                 __builtin_prefetch(at);
-            __builtin_prefetch(&refs_[static_cast<std::size_t>(index)]);
-        }
-        stack[top++] = {index, count, at};
-    };
-    double entry = 0;
-    if (!enters(rootBox_, entry)) return;
-    stack[top++] = {0, rootCount_, entry};
-    while (top > 0) {
-        const Pending p = stack[--top];
-        if (p.entry > farthest) continue;
-        if (p.count > 0) {
-            for (std::int32_t i = p.index; i < p.index + p.count; ++i)
-                visit(static_cast<std::size_t>(i));
-            continue;
-        }
-        const Node& node = nodes_[static_cast<std::size_t>(p.index)];
-        // The children the ray enters, taken nearest first (pushed last); at equal entries the
-        // earlier child first.
-        struct Entered {
-            double entry;
-            int slot;
-        } hits[kWidth];
-        int n = 0;
-        for (int s = 0; s < kWidth && node.count[s] >= 0; ++s) {
-            double e = 0;
-            if (!enters(node.box[s], e)) continue;
-            int k = n++;
-            while (k > 0 && hits[k - 1].entry <= e) {
-                hits[k] = hits[k - 1];
-                --k;
-            }
-            hits[k] = {e, s};
-        }
-        for (int k = 0; k < n; ++k)
-            push(node.index[hits[k].slot], node.count[hits[k].slot], hits[k].entry);
-    }
-}
-
-void FacetHierarchy::copyFacet(const PolygonRecord* p, int position) {
-    FacetPlane plane;
-    plane.normal = p->normal;
-    plane.planeConstant = p->planeConstant;
-    for (int i = 0; i < 4; ++i)
-        plane.limits[i] = p->limits[i];
-    plane.dominantAxes[0] = static_cast<unsigned char>(p->dominantAxes[0]);
-    plane.dominantAxes[1] = static_cast<unsigned char>(p->dominantAxes[1]);
-    planes_.push_back(plane);
-    FacetRef ref{p,
-                 position,
-                 static_cast<int>(outline_.size()),
-                 static_cast<int>(contourLengths_.size()),
-                 p->reflectance,
-                 p->absorbtion};
-    indexOfPosition_[static_cast<std::size_t>(position - 1)] = static_cast<int>(refs_.size());
-    refs_.push_back(ref);
-    contourLengths_.push_back(0);
-    for (const ContourNode* c = p->firstContour; c; c = c->nextContour) {
-        ++contourLengths_[static_cast<std::size_t>(ref.contours)];
-        int corners = 0;
-        for (const VertexNode* v = c->firstVertex; v; v = v->next, ++corners)
-            outline_.push_back({axisValue(*v->point, p->dominantAxes[0]),
-                                axisValue(*v->point, p->dominantAxes[1])});
-        contourLengths_.push_back(corners);
-    }
-}
-
-int FacetHierarchy::pointInOutline(const FacetRef& f, double u, double v) const {
-    const int* lengths = &contourLengths_[static_cast<std::size_t>(f.contours)];
-    const Corner* corner = outline_.data() + f.outline;
-    int crossings = 0;
-    for (int c = 1; c <= lengths[0]; ++c) {
-        const int n = lengths[c];
-        for (int i = 0; i < n; ++i) {
-            const Corner& a = corner[i];
-            const Corner& b = corner[i + 1 < n ? i + 1 : 0];
-            if (evenOddEdge(u, v, a.u, a.v, b.u, b.v, crossings)) return 1;
-        }
-        corner += n;
-    }
-    return crossings;
+            __builtin_prefetch(&polygons_[static_cast<std::size_t>(index)]);
+        });
 }
 
 inline double FacetHierarchy::crossing(std::size_t i, const Vec3& origin, const Vec3& direction,
                                        double farthest) const {
     double u, v;
-    double t = facetPlaneCrossing(planes_[i], origin, direction, farthest, u, v);
+    const double t = facetPlaneCrossing(planes_[i], origin, direction, farthest, u, v);
     if (t == 0) return 0;
-    return pointInOutline(refs_[i], u, v) ? t : 0;
-}
-
-void FacetHierarchy::attributesChanged(int position) {
-    if (position < 1 || static_cast<std::size_t>(position) > indexOfPosition_.size()) return;
-    int i = indexOfPosition_[static_cast<std::size_t>(position - 1)];
-    if (i < 0) return;
-    FacetRef& ref = refs_[static_cast<std::size_t>(i)];
-    ref.reflectance = ref.polygon->reflectance;
-    ref.absorbtion = ref.polygon->absorbtion;
+    const FacetPlane& f = planes_[i];
+    const int inside =
+        f.triangle ? pointInTriangle(corners_[i], u, v) : polynetPointInPolygon(polygons_[i], u, v);
+    return inside ? t : 0;
 }
 
 FacetHit FacetHierarchy::nearest(const Vec3& origin, const Vec3& direction) const {
     FacetHit hit;
+    // The record is fetched once, for the facet that keeps the hit.
     std::size_t hitIndex = 0;
+    bool found = false;
     double farthest = HUGE_VAL;
     traverse(origin, direction, farthest, [&](std::size_t i) {
-        double t = crossing(i, origin, direction, farthest);
+        const double t = crossing(i, origin, direction, farthest);
         if (t <= 0) return;
-        const FacetRef& f = refs_[i];
-        if (!hit.polygon || t < hit.distance) {
-            hit.polygon = f.polygon;
+        const int position = planes_[i].position;
+        if (!found || t < hit.distance) {
+            found = true;
             hit.distance = t;
-            hit.position = f.position;
+            hit.position = position;
             hit.ties = 0;
             hitIndex = i;
             farthest = t;
+            __builtin_prefetch(polygons_[i]); // its attributes are read at the end
         } else { // at exactly the nearest distance: the earlier facet keeps it
             ++hit.ties;
-            if (f.position < hit.position) {
-                hit.polygon = f.polygon;
-                hit.position = f.position;
+            if (position < hit.position) {
+                hit.position = position;
                 hitIndex = i;
             }
         }
     });
-    if (hit.polygon) {
-        hit.normal = planes_[hitIndex].normal;
-        hit.reflectance = refs_[hitIndex].reflectance;
-        hit.absorbtion = refs_[hitIndex].absorbtion;
+    if (found) {
+        hit.polygon = polygons_[hitIndex];
+        hit.normal = hit.polygon->normal;
+        hit.reflectance = hit.polygon->reflectance;
+        hit.absorbtion = hit.polygon->absorbtion;
     }
     return hit;
 }
@@ -541,8 +269,8 @@ void FacetHierarchy::crossings(const Vec3& origin, const Vec3& direction,
     out.clear();
     const double farthest = HUGE_VAL;
     traverse(origin, direction, farthest, [&](std::size_t i) {
-        double t = crossing(i, origin, direction, HUGE_VAL);
-        if (t > 0) out.push_back({refs_[i].position, t, refs_[i].polygon});
+        const double t = crossing(i, origin, direction, HUGE_VAL);
+        if (t > 0) out.push_back({planes_[i].position, t, polygons_[i]});
     });
     std::sort(out.begin(), out.end(), [](const FacetCrossing& a, const FacetCrossing& b) {
         return a.position < b.position;
@@ -580,6 +308,17 @@ void keepSpare(std::unique_ptr<FacetHierarchy> hierarchy) {
 void polynetFacetsChanged(PolynetRecord* net) {
     if (!net) return;
     auto& st = facetHierarchyState();
+    if (!st.scratch) st.scratch = std::make_shared<FacetHierarchyScratch>();
+    std::unique_ptr<FacetHierarchy>* slot = ownSlot(net);
+    // A slot the net names but another net's hierarchy holds (the net's record was handed out
+    // again) is not the net's to overwrite.
+    if (slot && *slot && !(*slot)->builtFor(net)) slot = nullptr;
+    if (slot && *slot) {
+        // Built again in place: the build reads only the net's records, and a second copy
+        // beside the first would double the memory of a large net.
+        (*slot)->build(net, *st.scratch);
+        return;
+    }
     std::unique_ptr<FacetHierarchy> hierarchy;
     if (!st.spares.empty()) {
         hierarchy = std::move(st.spares.back());
@@ -587,26 +326,14 @@ void polynetFacetsChanged(PolynetRecord* net) {
     } else {
         hierarchy = std::make_unique<FacetHierarchy>();
     }
-    if (!st.scratch) st.scratch = std::make_shared<FacetHierarchyScratch>();
     hierarchy->build(net, *st.scratch);
-
-    std::unique_ptr<FacetHierarchy>* slot = ownSlot(net);
-    // A slot the net names but another net's hierarchy holds (the net's record was handed out
-    // again) is not the net's to overwrite.
-    if (slot && *slot && !(*slot)->builtFor(net)) slot = nullptr;
     if (!slot) {
         auto free = std::find(st.slots.begin(), st.slots.end(), nullptr);
         if (free == st.slots.end()) free = st.slots.insert(st.slots.end(), nullptr);
         slot = &*free;
         net->hierarchySlot = static_cast<int>(free - st.slots.begin()) + 1;
     }
-    keepSpare(std::move(*slot));
     *slot = std::move(hierarchy);
-}
-
-void polynetFacetAttributesChanged(PolynetRecord* net, int position) {
-    std::unique_ptr<FacetHierarchy>* slot = ownSlot(net);
-    if (slot && *slot && (*slot)->describes(net)) (*slot)->attributesChanged(position);
 }
 
 void dropFacetHierarchy(PolynetRecord* net) {

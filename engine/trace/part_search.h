@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/math/bounding_hierarchy.h"
 #include "engine/model/object_table.h"
 
 // One part's tests, as the plain loop runs them: the part's own pre-tests (activated, traceable,
@@ -54,6 +55,7 @@ class PartSearch {
             parts_[static_cast<std::size_t>(part)].first + index)];
     }
     bool hasHierarchy() const { return hierarchy_; }
+    const BoundingHierarchy<double>& tree() const { return tree_; }
 
     // The nearest hit from `start` along `direction` (unit, as the caller made it; the intercept
     // routines that make it unit again leave it as the plain loop would). False when nothing is
@@ -70,13 +72,7 @@ class PartSearch {
         int count;
         Kind kind;
         bool sharedTurn; // every surface a default quadric, their frames' rotations the same
-        int driftBefore; // drifting parts before this one in the list
-        double lo[3], hi[3];
-    };
-    struct Node {
-        double lo[3], hi[3];
-        int first; // leaf: first index into leafParts_; inner: the right child
-        int count; // leaf: number of parts; inner: 0 (the left child follows)
+        Bounds box;
     };
 
     bool fillHit(int part, int index, double distance, SearchHit& hit) const;
@@ -86,16 +82,15 @@ class PartSearch {
     bool turnShared(const Part& part) const;
     int testSurfaces(const Part& part, const Vec3& start, Vec3& direction, double& nearest,
                      bool glue);
-    int buildNode(int first, int count, int depth);
 
     std::vector<Part> parts_;
     std::vector<SearchSurface> surfaces_;
-    std::vector<int> leafParts_;   // bounded parts in hierarchy order
-    std::vector<Node> nodes_;      // the hierarchy over the bounded parts
-    std::vector<int> always_;      // parts tested on every search (no bounds known)
-    std::vector<int> drifting_;    // parts whose routines make the direction unit again
-    std::vector<Vec3> directions_; // the direction before each drifting part, and after the last
-    std::vector<double> splitCosts_; // working space of the build
+    std::vector<int> leafParts_;   // bounded parts in leaf order
+    BoundingHierarchy<double> tree_; // over the bounded parts' boxes (few: double precision)
+    std::vector<int> always_;      // parts tested on every search (no bounds known), in order
+    std::vector<int> drifting_;    // parts whose routines make the direction unit again, in order
+    std::vector<Bounds> boxes_;    // working space of the build
+    std::vector<std::int32_t> order_;
     std::uint64_t version_ = 0;
     bool finished_ = false;
     bool skipUnnumbered_ = false;

@@ -32,6 +32,20 @@ std::string sideLenses(int count) {
     return m;
 }
 
+// Parts of the given kinds, their limits typed high first and their rims where the collimated
+// bundle's rays fall (x or y = +-6 and +-18).
+std::string reversedLimits(const std::vector<std::string>& kinds) {
+    const double at[4][2] = {{-12, 0}, {12, 0}, {0, 12}, {0, -12}};
+    std::string m;
+    for (std::size_t i = 0; i < kinds.size(); ++i) {
+        const std::string name = "rev" + std::to_string(i);
+        m += kinds[i] + " " + name + "\nplace/object " + name + " " + num(at[i % 4][0]) + " " +
+             num(at[i % 4][1]) + " " + num(100 + 30 * i) + "\nmodify/extent " + name +
+             ".1 x1=6 y1=6 x2=-6 y2=-6\n";
+    }
+    return m;
+}
+
 std::string lensGrid(int n) {
     std::string m;
     for (int i = 0; i < n; ++i)
@@ -40,8 +54,9 @@ std::string lensGrid(int n) {
     return m;
 }
 
-// A refracting globe of `lon` x `lat` quads (triangles at the poles).
-std::string facetBall(double r, int lon, int lat) {
+// A refracting globe of `lon` x `lat` quads (triangles at the poles); `shaded`: each facet
+// with a reflectance of its own.
+std::string facetBall(double r, int lon, int lat, bool shaded = false) {
     auto point = [&](int i, int j) {
         const double th = M_PI * j / lat, ph = 2 * M_PI * i / lon;
         return "polynet/point " + num(r * std::sin(th) * std::cos(ph)) + " " +
@@ -50,7 +65,8 @@ std::string facetBall(double r, int lon, int lat) {
     std::string m = "polynet/start ball index=1.5\n";
     for (int j = 0; j < lat; ++j)
         for (int i = 0; i < lon; ++i)
-            m += "polynet/polygon\npolynet/chain\n" + point(i, j) + (j > 0 ? point(i + 1, j) : "") +
+            m += "polynet/polygon" + (shaded ? " reflect=" + num(0.01 * ((i + 3 * j) % 11)) : "") +
+                 "\npolynet/chain\n" + point(i, j) + (j > 0 ? point(i + 1, j) : "") +
                  point(i + 1, j + 1) + (j + 1 < lat ? point(i, j + 1) : "") + "polynet/close\n";
     return m + "polynet/finish\npolynet/normalize ball\n";
 }
@@ -118,6 +134,21 @@ TEST(SearchCheck, TheHierarchyAndThePlainLoopWriteTheSameFiles) {
                    "modify/extent twin.1 z1=-250\nmodify/extent copy.1 z1=-40\n"
                    "define/lens gone\nplace/object gone 0 0 90\ndelete gone\n"
                    "define/lens/spherical late 100 -100 8 30 1.5\nplace/object late 0 0 150\n"},
+        {"oval parts with reversed limits",
+         reversedLimits({"define/detector/oval", "define/mirror/flat/oval",
+                         "define/mirror/spherical/oval fl=200 xhw=6 yhw=6",
+                         "define/aperture/oval"})},
+        {"rectangular parts with reversed limits",
+         reversedLimits({"define/detector/rectangular", "define/mirror/flat/rectangle",
+                         "define/mirror/spherical/rectangle fl=200 xhw=6 yhw=6",
+                         "define/aperture/rectangle", "define/mirror/spherical fl=200",
+                         "define/mirror/conic/rectangle c=0.005 k=0 xsize=6 ysize=6"})},
+        // The net lists the facet it was last hit on: not one behind a part that stopped the ray.
+        {"a net's listing after a part in front stopped a ray",
+         "define/detector block xsize=4 ysize=4\nplace/object block 0 0 10\n" +
+             facetBall(25, 16, 10, true) +
+             "place/object ball 0 0 40\nraytrace/single lamp 0.2 0.05 1\n"
+             "raytrace/single lamp 0 0 1\ndisplay/surface ball\n"},
         {"parts moved after a trace",
          singlet + "raytrace/collimated lamp nx=5 ny=5 hhwidth=20 vhwidth=20\n"
                    "raytrace/single lamp 0 0 1\n"

@@ -142,6 +142,13 @@ TEST_F(FacetHierarchyTest, FindsWhatTheFacetLoopFinds) {
              return n;
          }},
         {"no facet", [] { return allocPolynet(); }},
+        {"300 facets on the same corners",
+         [] {
+             PolynetRecord* n = allocPolynet();
+             for (int i = 0; i < 300; ++i)
+                 addFacet(n, {{-1, -1, 0.5}, {1, -1, 0.5}, {0, 1, 0.5}});
+             return n;
+         }},
     };
     platform::Rand15 rng(7);
     auto random = [&] { return Vec3{2 * rng.unit() - 1, 2 * rng.unit() - 1, 2 * rng.unit() - 1}; };
@@ -151,6 +158,8 @@ TEST_F(FacetHierarchyTest, FindsWhatTheFacetLoopFinds) {
         PolynetRecord* net = c.make();
         polynetFacetsChanged(net);
         ASSERT_NE(facetHierarchyOf(net), nullptr);
+        EXPECT_LE(facetHierarchyOf(net)->tree().stackBound(), BoundingHierarchy<float>::kStackSize);
+        EXPECT_LE(facetHierarchyOf(net)->tree().levels(), 8); // identical boxes make no chain
         ObjectRecord* o = netObject(net);
         SurfaceRecord* s = o->firstSurface;
         const std::vector<Vec3> corners = cornersOf(net);

@@ -51,6 +51,17 @@ TEST_F(PartSearchTest, TiesGoToTheEarlierObject) {
     }
 }
 
+TEST_F(PartSearchTest, HundredsOfPartsInOnePlaceMakeNoChainAndTieToTheFirst) {
+    std::vector<ObjectRecord*> same;
+    for (int i = 0; i < 300; ++i)
+        same.push_back(makePlaneObject({0, 0, 100}));
+    EXPECT_EQ(firstHit(), same.front()->firstSurface);
+    const auto& tree = modelSearch().tree();
+    EXPECT_FALSE(tree.empty());
+    EXPECT_LE(tree.levels(), 8);
+    EXPECT_LE(tree.stackBound(), BoundingHierarchy<double>::kStackSize);
+}
+
 TEST_F(PartSearchTest, ObjectsChangedAfterASearchAreFoundWhereTheyAre) {
     ObjectRecord* far = makePlaneObject({0, 0, 200});
     ObjectRecord* near = makePlaneObject({0, 0, 100});
