@@ -201,8 +201,12 @@ bool parseNumber(const char* word, double* value) {
     return true;
 }
 
+std::string nonFiniteNumberMessage(const std::string& word) {
+    return "Number " + word + " is out of range, command ignored.";
+}
+
 void reportNonFiniteNumber(const std::string& word) {
-    errorText(outputChannel, " Number %s is out of range, command ignored.\n", word.c_str());
+    errorText(outputChannel, " %s\n", nonFiniteNumberMessage(word).c_str());
 }
 
 int matchKeyword(char* word, KeywordTable table, const char* label) {

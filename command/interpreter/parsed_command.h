@@ -65,6 +65,9 @@ void echoParsedCommand(OutputChannel channel);
 // beyond the range of a double reads as infinity: the reader refuses the command that holds one
 // (parseNumerics), so no handler ever sees it.
 bool parseNumber(const char* word, double* value);
+// The text that refuses a number word that is not finite, wherever the word was typed:
+// "Number <word> is out of range, command ignored."
+std::string nonFiniteNumberMessage(const std::string& word);
 // The one error line of a number word that is not finite.
 void reportNonFiniteNumber(const std::string& word);
 

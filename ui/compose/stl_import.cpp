@@ -54,6 +54,12 @@ StlImportResult importStl(StlImportUi& ui, const std::string& logPath) {
         }
         if (ui.refreshProgress) ui.refreshProgress(reader);
     }
+    // Escape seen inside a line ends the import as Escape between lines does; the poll's abort
+    // request would refuse the commands that finish the net.
+    if (reader.stopped) {
+        escaped = true;
+        abortRequest = 0;
+    }
     const bool refused = reader.startRefused;
     const bool failed = reader.commandFailed;
     reader.Finish();
@@ -77,10 +83,13 @@ namespace {
 
 // While the import runs its commands, Escape is the import's: the command loop polls it before
 // every command and would turn the one it met into an abort (a facet lost its corner, and
-// "polynet/fin" never ran). Everything else goes to the hooks in force.
+// "polynet/fin" never ran). Between commands the reader polls it inside a long line, through
+// the import's own poll. Everything else goes to the hooks in force.
 class ImportHooks : public platform::PlatformHooks {
   public:
-    explicit ImportHooks(platform::PlatformHooks& inner) : inner_(inner) {}
+    ImportHooks(platform::PlatformHooks& inner, std::function<bool()> poll)
+        : inner_(inner), poll_(std::move(poll)) {}
+    bool inCommand = false;
     void messageBox(const std::string& title, const std::string& text,
                     platform::BoxIcon icon) override {
         inner_.messageBox(title, text, icon);
@@ -89,7 +98,7 @@ class ImportHooks : public platform::PlatformHooks {
         return inner_.askYesNo(title, text, defaultYes);
     }
     void beep() override { inner_.beep(); }
-    bool escapePending() override { return false; }
+    bool escapePending() override { return !inCommand && poll_ && poll_(); }
     // Each command would set the wait cursor and take it back again, twice for every one of a
     // facet's six; between commands, where the window takes its events, it is off all the same.
     void waitCursor(bool) override {}
@@ -97,6 +106,7 @@ class ImportHooks : public platform::PlatformHooks {
 
   private:
     platform::PlatformHooks& inner_;
+    std::function<bool()> poll_;
 };
 
 // The window's per-command steps (the object tree, the selected item) wait for the end of the
@@ -147,7 +157,7 @@ class DeferredStatusLine {
 StlImportResult OnFileImportStl(CQelDoc& doc, StlImportUi ui, const std::string& logPath) {
     platform::PlatformHooks& hooks = platform::hooks();
     if (!ui.escapePending) ui.escapePending = [&hooks] { return hooks.escapePending(); };
-    ImportHooks importHooks(hooks);
+    ImportHooks importHooks(hooks, ui.escapePending);
     struct Restore {
         platform::PlatformHooks& hooks;
         ~Restore() { platform::setHooks(&hooks); }
@@ -162,9 +172,12 @@ StlImportResult OnFileImportStl(CQelDoc& doc, StlImportUi ui, const std::string&
     // The files and the history are brought up to date only when commands ran since the last
     // refresh: a file that only warns runs none for thousands of lines.
     bool ran = false;
-    ui.runCommand = [run = ui.runCommand, &ran](const std::string& line) {
+    ui.runCommand = [run = ui.runCommand, &ran, &importHooks](const std::string& line) {
         ran = true;
-        return run(line);
+        importHooks.inCommand = true;
+        const bool failed = run(line);
+        importHooks.inCommand = false;
+        return failed;
     };
     auto refresh = ui.refreshProgress;
     ui.refreshProgress = [&doc, refresh, &ran](StlReader& reader) {

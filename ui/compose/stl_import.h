@@ -1,5 +1,6 @@
 // File > ImportSTL... without a window: choose the file, sniff it, ask the net's parameters, read
-// it facet by facet with the progress shown and Escape polled every 20 passes, finish the net.
+// it facet by facet with the progress shown and Escape polled every 20 passes (and inside a long
+// line by the reader), finish the net.
 // The window supplies the dialogs, the poll and the command runner through StlImportUi.
 #pragma once
 

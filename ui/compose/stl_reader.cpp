@@ -8,6 +8,7 @@
 
 #include <sys/stat.h>
 
+#include "command/messages/escape_poll.h"
 #include "command/text/number_text.h"
 #include "platform/safe_file.h"
 #include "ui/compose/field_text.h"
@@ -16,6 +17,11 @@ namespace {
 
 // What a line keeps for matching; the rest of an over-long line is read and counted, not kept.
 constexpr std::size_t kKeptLineChars = 4096;
+// Inside a line, Escape is asked once in so many bytes (a power of two): a file of one endless
+// line stops too.
+constexpr std::int64_t kLinePollBytes = 256;
+// The sniff reads no further into a first line: one that long is no ASCII STL's "solid" line.
+constexpr std::int64_t kSniffLineBytes = 1 << 20;
 constexpr std::int64_t kBinaryHeader = 84;
 constexpr std::int64_t kBinaryRecord = 50;
 
@@ -79,23 +85,29 @@ int StlReader::SniffFormat(const std::string& path, const StlSinks& sinks) {
         if (sinks.messageBox) sinks.messageBox(path, "Unable to open file.");
         return 0;
     }
-    // The first line must exist; the second, lower-cased, tells the kind.
-    auto lineOf = [f](std::string& line) {
+    // The first line must exist; the second, lower-cased, tells the kind. A first line without
+    // end in sight leaves no second line: the file is taken for binary, and its header judges it.
+    auto lineOf = [f](std::string& line, bool& ended) {
         line.clear();
+        ended = false;
         int c;
-        bool any = false;
-        while ((c = std::fgetc(f)) != EOF) {
-            any = true;
-            if (c == '\n') break;
+        std::int64_t length = 0;
+        while (length < kSniffLineBytes && (c = std::fgetc(f)) != EOF) {
+            ++length;
+            if (c == '\n') {
+                ended = true;
+                break;
+            }
             if (line.size() < kKeptLineChars) line += static_cast<char>(c);
         }
-        return any;
+        return length > 0;
     };
     std::string line;
+    bool ended = false;
     int result = 0;
-    if (lineOf(line)) {
+    if (lineOf(line, ended)) {
         result = 2;
-        if (lineOf(line)) {
+        if (ended && lineOf(line, ended)) {
             for (char& c : line)
                 c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
             if (line.find("facet") != std::string::npos) result = 1;
@@ -132,7 +144,7 @@ int StlReader::open(const std::string& path, bool isBinary) {
     triangleCount = 0;
     vertexIndex = 0;
     recordsRead_ = 0;
-    commandFailed = startRefused = netVoid = false;
+    commandFailed = startRefused = netVoid = stopped = false;
     facetBad_ = false;
     binary = isBinary ? 1 : 0;
     if (input_) std::fclose(input_);
@@ -210,11 +222,16 @@ int StlReader::OpenBinary(const std::string& path) {
 bool StlReader::readLine(std::string& line) {
     line.clear();
     std::int64_t length = 0; // bytes consumed, the newline included
+    EscapePoll poll;
     int c;
     while ((c = std::fgetc(input_)) != EOF) {
         ++length;
         if (c == '\n') break;
         if (line.size() < kKeptLineChars) line += static_cast<char>(c);
+        if ((length & (kLinePollBytes - 1)) == 0 && poll.stop()) {
+            stopped = true;
+            break;
+        }
     }
     if (!line.empty() && line.back() == '\r') line.pop_back();
     bytesProcessed += length;
@@ -222,9 +239,12 @@ bool StlReader::readLine(std::string& line) {
 }
 
 int StlReader::ParseAscii() {
-    if (!input_ || commandFailed || startRefused) return 0;
+    if (!input_ || commandFailed || startRefused || stopped) return 0;
     std::string line;
-    if (!readLine(line)) {
+    const bool read = readLine(line);
+    // Stopped inside the line: it is no whole line, and nothing of it is used.
+    if (stopped) return 0;
+    if (!read) {
         LogLine("End of file reached, " + std::to_string(lineNumber) + " lines, with " +
                 std::to_string(warningCount) + " warning(s).\nProcessed " +
                 std::to_string(solidCount) + " solid(s) - " + std::to_string(facetCount) +

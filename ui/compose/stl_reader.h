@@ -33,7 +33,8 @@ class StlReader {
     // its size holds is refused with a box naming the file and the reason, before the start.
     int OpenAscii(const std::string& path);
     int OpenBinary(const std::string& path);
-    // One line / one facet; nonzero while there is more to read.
+    // One line / one facet; nonzero while there is more to read. Within one line Escape is
+    // polled as in the tracer (a line may be gigabytes long): a stop sets `stopped`.
     int ParseAscii();
     int ReadBinary();
     // The six commands of the facet in `vertices`.
@@ -67,6 +68,8 @@ class StlReader {
     bool commandFailed = false;
     bool startRefused = false;
     bool netVoid = false;
+    // Escape was seen inside a long line (abortRequest is then set): the caller stops reading.
+    bool stopped = false;
 
   private:
     int open(const std::string& path, bool isBinary);

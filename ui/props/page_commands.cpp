@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "command/interpreter/parsed_command.h"
 #include "command/interpreter/reader.h"
 #include "parts/attach/source_paths.h"
 #include "parts/part.h"
@@ -18,11 +19,21 @@ const char* const kBadFile =
     "The file name cannot be passed to a command (empty, not chosen, or holding '|' or a control "
     "character); nothing was applied.";
 
-bool allFinite(std::initializer_list<double> values) {
-    return std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
+// The refusal of the first value that is not finite, empty when all are: an infinity gets the
+// message a command gives the same number, a NaN the pages' own.
+std::string notFinite(const double* values, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        if (std::isfinite(values[i])) continue;
+        if (std::isnan(values[i])) return kNotNumber;
+        return nonFiniteNumberMessage(pageNumberText(values[i]));
+    }
+    return {};
 }
-template <std::size_t N> bool allFinite(const std::array<double, N>& values) {
-    return std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
+std::string notFinite(std::initializer_list<double> values) {
+    return notFinite(values.begin(), values.size());
+}
+template <std::size_t N> std::string notFinite(const std::array<double, N>& values) {
+    return notFinite(values.data(), N);
 }
 
 // The result of the composed texts: refused when any is longer than the reader keeps.
@@ -37,9 +48,9 @@ ComposedCommands finish(std::vector<std::string> texts) {
     return c;
 }
 
-ComposedCommands refuse(const char* why) {
+ComposedCommands refuse(std::string why) {
     ComposedCommands c;
-    c.refusal = why;
+    c.refusal = std::move(why);
     return c;
 }
 
@@ -51,6 +62,16 @@ std::string numbers(const char* format, const double* values, int count) {
 }
 
 } // namespace
+
+std::string pageNumberRefusal(const std::string& text) {
+    // Judged as a command would read the word: 1e400 is a number out of range, not a non-number.
+    const std::size_t first = text.find_first_not_of(" \t");
+    const std::size_t last = text.find_last_not_of(" \t");
+    const std::string word = first == std::string::npos ? "" : text.substr(first, last - first + 1);
+    double v = 0;
+    if (parseNumber(word.c_str(), &v) && !std::isfinite(v)) return nonFiniteNumberMessage(word);
+    return "\"" + text + "\" is not a number; nothing was applied.";
+}
 
 bool readPageNumber(const std::string& text, double& value) {
     const char* p = text.c_str();
@@ -80,9 +101,9 @@ bool quotePageFileName(const std::string& path, std::string& quoted) {
 }
 
 ComposedCommands composeExtent(const ExtentPageValues& v) {
-    if (!allFinite({v.holeXCenter, v.holeYCenter, v.holeXHalf, v.holeYHalf, v.xMin, v.yMin, v.zMin,
-                    v.xMax, v.yMax, v.zMax}))
-        return refuse(kNotNumber);
+    std::string why = notFinite({v.holeXCenter, v.holeYCenter, v.holeXHalf, v.holeYHalf, v.xMin,
+                                 v.yMin, v.zMin, v.xMax, v.yMax, v.zMax});
+    if (!why.empty()) return refuse(why);
     std::vector<std::string> texts;
     if (v.holeSection) {
         std::string t = "modify";
@@ -105,7 +126,7 @@ ComposedCommands composeExtent(const ExtentPageValues& v) {
 }
 
 ComposedCommands composeDefinition(const DefinitionPageValues& v) {
-    if (!allFinite(v.values)) return refuse(kNotNumber);
+    if (std::string why = notFinite(v.values); !why.empty()) return refuse(why);
     std::string t = v.defineText;
     if (v.glassSelection > 0 && v.glassSelection < static_cast<int>(v.glassNames.size()))
         t += "/material=" + v.glassNames[static_cast<std::size_t>(v.glassSelection)];
@@ -116,7 +137,8 @@ ComposedCommands composeDefinition(const DefinitionPageValues& v) {
 }
 
 ComposedCommands composePlacement(const PlacementPageValues& v) {
-    if (!allFinite({v.x, v.y, v.z, v.alpha, v.beta, v.gamma})) return refuse(kNotNumber);
+    if (std::string why = notFinite({v.x, v.y, v.z, v.alpha, v.beta, v.gamma}); !why.empty())
+        return refuse(why);
     const double p[6] = {v.x, v.y, v.z, v.alpha, v.beta, v.gamma};
     return finish({"plac/rota " + v.name + numbers(" %15.11lg", p, 6) + " " + v.insideName});
 }
@@ -131,13 +153,13 @@ ComposedCommands composeInPlace(const PlacementPageValues& v, bool inPlace) {
 }
 
 ComposedCommands composeAttributes(const AttributesPageValues& v) {
-    if (!allFinite({v.refl, v.absor})) return refuse(kNotNumber);
+    if (std::string why = notFinite({v.refl, v.absor}); !why.empty()) return refuse(why);
     const double a[2] = {v.refl, v.absor};
     return finish({"modify/surface/attributes " + v.name + numbers(" %16.11lg", a, 2)});
 }
 
 ComposedCommands composeAltSurface(const AltSurfacePageValues& v) {
-    if (!allFinite(v.values)) return refuse(kNotNumber);
+    if (std::string why = notFinite(v.values); !why.empty()) return refuse(why);
     std::string prefix;
     int count = 0;
     switch (v.type) {
@@ -172,7 +194,7 @@ ComposedCommands composeAltSurface(const AltSurfacePageValues& v) {
 }
 
 ComposedCommands composeScattering(const ScatteringPageValues& v) {
-    if (!allFinite(v.values)) return refuse(kNotNumber);
+    if (std::string why = notFinite(v.values); !why.empty()) return refuse(why);
     std::string t = "modify";
     int count = 0;
     switch (v.type) {
@@ -202,7 +224,7 @@ ComposedCommands composeScattering(const ScatteringPageValues& v) {
 }
 
 ComposedCommands composeFresnel(const FresnelPageValues& v) {
-    if (!allFinite(v.cons)) return refuse(kNotNumber);
+    if (std::string why = notFinite(v.cons); !why.empty()) return refuse(why);
     std::string t = "modify/surface";
     switch (v.type) {
     case 0:
@@ -222,7 +244,9 @@ ComposedCommands composeFresnel(const FresnelPageValues& v) {
 }
 
 ComposedCommands composeMedia(const MediaPageValues& v) {
-    if (!allFinite(v.values) || !std::isfinite(v.volumeAbsorption)) return refuse(kNotNumber);
+    std::string why = notFinite(v.values);
+    if (why.empty()) why = notFinite({v.volumeAbsorption});
+    if (!why.empty()) return refuse(why);
     std::vector<std::string> texts;
     if (v.volumeAbsorption != v.absorptionLoaded)
         texts.push_back("modify/object/absor " + v.name + numberWords({v.volumeAbsorption}) + " ");
@@ -247,7 +271,7 @@ ComposedCommands composeMedia(const MediaPageValues& v) {
 }
 
 ComposedCommands composeSource(const SourcePageValues& v) {
-    if (!allFinite(v.values)) return refuse(kNotNumber);
+    if (std::string why = notFinite(v.values); !why.empty()) return refuse(why);
     std::string t;
     const std::string* file = nullptr;
     bool values = true;

@@ -21,6 +21,9 @@ inline constexpr const char* kPropertyRefusalCaption = "Object and Surface Prope
 // Reads a page field as a number in the C locale: the whole text (blanks around it allowed),
 // finite. False for anything else.
 bool readPageNumber(const std::string& text, double& value);
+// Why a field's text that readPageNumber refuses is refused: a number too large for a double
+// gets the very message a command gives it, any other text the pages' own.
+std::string pageNumberRefusal(const std::string& text);
 // Writes a page field's number as the pages show it ("%.12lg", C locale).
 std::string pageNumberText(double value);
 

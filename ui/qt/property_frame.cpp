@@ -496,8 +496,7 @@ void PropertyFrame::refuse(const std::string& why) {
 bool PropertyFrame::read(const std::vector<QLineEdit*>& edits, double* out, bool quiet) {
     for (std::size_t i = 0; i < edits.size(); ++i)
         if (!readPageNumber(s(edits[i]->text()), out[i])) {
-            if (!quiet)
-                refuse("\"" + s(edits[i]->text()) + "\" is not a number; nothing was applied.");
+            if (!quiet) refuse(pageNumberRefusal(s(edits[i]->text())));
             return false;
         }
     return true;

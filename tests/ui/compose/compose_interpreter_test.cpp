@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -282,6 +283,31 @@ TEST_F(ComposeInterpreterTest, EscapeBelongsToTheImportNotToItsCommands) {
     EXPECT_EQ(netOf("esc")->polygonCount, 2);
     // What the import wrote is in the files when it ends by Escape.
     EXPECT_EQ(messageState().flushHolds, 0);
+    const std::string written = log();
+    EXPECT_EQ(written.substr(written.size() - 12), "polynet/fin\n") << written;
+}
+
+// A line without end (here 1 GB of a sparse file) is stopped inside by the import's Escape:
+// the net keeps the facets before it, and the commands that finish it are not aborted.
+TEST_F(ComposeInterpreterTest, EscapeInsideAnEndlessLineFinishesTheNet) {
+    const auto cube = stltest::cubeTriangles();
+    const std::string path = write("endless.stl", "solid x\n" + stltest::asciiFacet(cube[0]) +
+                                                      stltest::asciiFacet(cube[1]) + "vertex ");
+    std::filesystem::resize_file(path, 1ull << 30);
+    const long before = hooks.polls;
+    hooks.escapeOnPoll = before + 1; // the first poll, 64 KB into the line
+    StlImportUi ui;
+    ui.chooseFile = [path] { return std::optional<std::string>(path); };
+    ui.askParameters = [](const StlParameters&) {
+        return std::optional<StlParameters>(StlParameters{"esc", 1, 0, 1});
+    };
+    auto r = OnFileImportStl(*doc, ui, dir.file(kStlLogFileName));
+    EXPECT_EQ(r.end, StlImportEnd::Escaped);
+    EXPECT_EQ(hooks.polls, before + 1);
+    EXPECT_EQ(abortRequest, 0);
+    ASSERT_NE(netOf("esc"), nullptr);
+    EXPECT_EQ(netOf("esc")->polygonCount, 2);
+    EXPECT_EQ(screen().find("ERROR"), std::string::npos) << screen();
     const std::string written = log();
     EXPECT_EQ(written.substr(written.size() - 12), "polynet/fin\n") << written;
 }

@@ -68,6 +68,10 @@ TEST_F(StlReaderTest, SniffingTellsAsciiFromBinary) {
     // Capitals are still ASCII.
     EXPECT_EQ(StlReader::SniffFormat(write("d.stl", "SOLID X\nFACET NORMAL 0 0 1\n"), sinks()), 1);
     EXPECT_EQ(StlReader::SniffFormat(write("e.stl", ""), sinks()), 0);
+    // A first line of more than a megabyte is read no further: no second line, binary.
+    EXPECT_EQ(
+        StlReader::SniffFormat(write("f.stl", std::string(1 << 20, 's') + "\nfacet\n"), sinks()),
+        2);
     EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(StlReader::SniffFormat(dir.file("missing.stl"), sinks()), 0);
     EXPECT_EQ(StlReader::SniffFormat(dir.path().string(), sinks()), 0); // a directory

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <utility>
+#include <vector>
 
 #include "ui/props/page_commands.h"
 
@@ -206,18 +208,18 @@ TEST(PageCommands, RefusalsIssueNothing) {
     ExtentPageValues e;
     e.name = "a.1";
     e.zMax = std::numeric_limits<double>::infinity();
-    EXPECT_FALSE(composeExtent(e).ok());
+    EXPECT_EQ(composeExtent(e).refusal, "Number inf is out of range, command ignored.");
     EXPECT_TRUE(composeExtent(e).texts.empty());
     PlacementPageValues p;
     p.name = "a.1";
     p.beta = nan;
-    EXPECT_FALSE(composePlacement(p).ok());
+    EXPECT_EQ(composePlacement(p).refusal, "A value is not a number; nothing was applied.");
     EXPECT_FALSE(composeInPlace(p, true).ok());
     MediaPageValues m;
     m.name = "a.1";
     m.materialType = 0;
-    m.volumeAbsorption = nan;
-    EXPECT_FALSE(composeMedia(m).ok());
+    m.volumeAbsorption = -std::numeric_limits<double>::infinity();
+    EXPECT_EQ(composeMedia(m).refusal, "Number -inf is out of range, command ignored.");
 
     // Texts the reader would cut, and paths it would change.
     SourcePageValues s;
@@ -243,6 +245,14 @@ TEST(PageCommands, RefusalsIssueNothing) {
         EXPECT_FALSE(readPageNumber(bad, v)) << bad;
         EXPECT_EQ(v, 7);
     }
+    // The refusal names the text; a number word too large for a double gets the commands' line.
+    for (const auto& [text, why] : std::vector<std::pair<std::string, std::string>>{
+             {" 1e400 ", "Number 1e400 is out of range, command ignored."},
+             {"-1D999", "Number -1D999 is out of range, command ignored."},
+             {"inf", "\"inf\" is not a number; nothing was applied."},
+             {"1e400x", "\"1e400x\" is not a number; nothing was applied."},
+             {"", "\"\" is not a number; nothing was applied."}})
+        EXPECT_EQ(pageNumberRefusal(text), why) << text;
     EXPECT_EQ(pageNumberText(0.1), "0.1");
     EXPECT_EQ(pageNumberText(-0.003085809), "-0.003085809");
 }

@@ -185,6 +185,10 @@ TEST_F(PropertyFrameTest, RefusalsIssueNothing) {
     edit(f, kTabAttributes, "value0")->setText("0,5");
     f.applyButton(kTabAttributes)->click();
     EXPECT_EQ(boxes("\"0,5\" is not a number; nothing was applied."), 1);
+    // A number too large for a double is refused as a command refuses it.
+    edit(f, kTabAttributes, "value0")->setText(" 1e400");
+    f.applyButton(kTabAttributes)->click();
+    EXPECT_EQ(boxes("Number 1e400 is out of range, command ignored."), 1);
     EXPECT_EQ(log(), before);
     PropertyFrame& s = open("src", 1);
     choose(s, kTabSources, 1);
@@ -197,7 +201,7 @@ TEST_F(PropertyFrameTest, RefusalsIssueNothing) {
     int refusals = 0;
     for (const auto& a : prompts.asked)
         if (a.caption == kPropertyRefusalCaption) ++refusals;
-    EXPECT_EQ(refusals, 3);
+    EXPECT_EQ(refusals, 4);
 }
 
 TEST_F(PropertyFrameTest, BrowsingLabelsFromThePluginAndKeepsTheDirectory) {
