@@ -2,10 +2,16 @@
 // settings file, with standard channels closed or piped, and waiting for it or signalling it.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
+#include <sched.h>
 #include <string>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -129,6 +135,33 @@ class FeedPipe {
   private:
     fs::path path_;
     int fd_ = -1;
+};
+
+// A scratch home and its files.
+class HomeTest : public ::testing::Test {
+  protected:
+    ScratchHome home;
+    fs::path at(const std::string& name) const { return home.path() / name; }
+};
+
+// As root: a tmpfs of 64 kB at dir() in the home, mounted in a namespace of this test process
+// alone; skipped where that cannot be had.
+class SmallTmpfs : public HomeTest {
+  protected:
+    void SetUp() override {
+        if (geteuid() != 0) GTEST_SKIP() << "mounting a tmpfs needs root";
+        if (unshare(CLONE_NEWNS) != 0 ||
+            mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+            GTEST_SKIP() << "no mount namespace here";
+        fs::create_directory(dir());
+        ASSERT_EQ(mount("tmpfs", dir().c_str(), "tmpfs", 0, "size=64k"), 0) << std::strerror(errno);
+        mounted_ = true;
+    }
+    void TearDown() override {
+        if (mounted_) umount2(dir().c_str(), MNT_DETACH);
+    }
+    fs::path dir() const { return at("tmpfs"); }
+    bool mounted_ = false;
 };
 
 } // namespace batchtest

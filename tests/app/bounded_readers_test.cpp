@@ -15,11 +15,7 @@ namespace {
 
 using namespace batchtest;
 
-class BoundedReaders : public ::testing::Test {
-  protected:
-    ScratchHome home;
-    fs::path at(const std::string& name) const { return home.path() / name; }
-};
+using BoundedReaders = HomeTest;
 
 TEST_F(BoundedReaders, OversizedFailingAndWaitingInputsAreRefused) {
     {

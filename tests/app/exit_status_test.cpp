@@ -9,13 +9,11 @@ namespace {
 
 using namespace batchtest;
 
-class ExitStatus : public ::testing::Test {
+class ExitStatus : public HomeTest {
   protected:
-    ScratchHome home;
     int runIn(std::vector<std::string> args, const fs::path& input = {}) {
         return run({home.path(), std::move(args), input});
     }
-    fs::path at(const char* name) const { return home.path() / name; }
 };
 
 TEST_F(ExitStatus, CleanRunsEndWithZeroEvenWithoutAStartupMacro) {

@@ -22,10 +22,8 @@ std::size_t count(const std::string& text, const std::string& part) {
     return n;
 }
 
-class NamedOutputs : public ::testing::Test {
+class NamedOutputs : public HomeTest {
   protected:
-    ScratchHome home;
-    fs::path at(const std::string& name) const { return home.path() / name; }
     int runMacro(const std::string& macro) {
         write(at("m.mac"), macro);
         return run({home.path(), {"--home", ".", "m.mac"}});

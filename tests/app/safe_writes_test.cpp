@@ -16,10 +16,8 @@ const char* const kTrace = "define/lens r1=50 r2=-50 thickness=10 diameter=40 n=
                            "define/lightsource\nplace 1 0 0 0\nplace 2 0 0 -50\n"
                            "raytrace/single object=2\n";
 
-class SafeWrites : public ::testing::Test {
+class SafeWrites : public HomeTest {
   protected:
-    ScratchHome home;
-    fs::path at(const std::string& name) const { return home.path() / name; }
     // A character device like /dev/null, made here.
     bool makeDevice(const std::string& name) {
         if (geteuid() != 0) return false;

@@ -3,10 +3,7 @@
 // keep the settings they changed.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <functional>
-#include <sched.h>
-#include <sys/mount.h>
 
 #include "tests/app/batch_cli.h"
 
@@ -65,22 +62,15 @@ TEST(SharedHome, AHomeWhoseLockCannotBeHeldIsRefused) {
     }
 }
 
-TEST(SharedHome, AReadOnlyHomeIsRefused) {
-    if (geteuid() != 0) GTEST_SKIP() << "mounting needs root";
-    if (unshare(CLONE_NEWNS) != 0 ||
-        mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-        GTEST_SKIP() << "no mount namespace here";
-    ScratchHome start;
-    const fs::path home = start.path() / "ro";
-    fs::create_directory(home);
-    ASSERT_EQ(mount("tmpfs", home.c_str(), "tmpfs", 0, "size=64k"), 0) << std::strerror(errno);
-    write(home / "m.mac", "noop\n");
-    ASSERT_EQ(mount(nullptr, home.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0)
+using ReadOnlyHome = SmallTmpfs;
+
+TEST_F(ReadOnlyHome, IsRefused) {
+    write(dir() / "m.mac", "noop\n");
+    ASSERT_EQ(mount(nullptr, dir().c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0)
         << std::strerror(errno);
-    EXPECT_EQ(run({start.path(), {"--home", "ro", "ro/m.mac"}}), 2);
-    EXPECT_TRUE(contains(readFile(start.path() / "stderr.txt"), "cannot lock the home"))
-        << readFile(start.path() / "stderr.txt");
-    umount2(home.c_str(), MNT_DETACH);
+    EXPECT_EQ(run({home.path(), {"--home", "tmpfs", "tmpfs/m.mac"}}), 2);
+    EXPECT_TRUE(contains(readFile(at("stderr.txt")), "cannot lock the home"))
+        << readFile(at("stderr.txt"));
 }
 
 TEST(SharedHome, TemporariesOfAKilledProgramAreRemovedByTheNext) {
@@ -101,24 +91,21 @@ TEST(SharedHome, TemporariesOfAKilledProgramAreRemovedByTheNext) {
         saves += "save/name=m.opt/overwrite\n";
     feed.send(saves);
     // Killed while a temporary of the save is there.
-    fs::path left;
-    for (int i = 0; i < 20000 && left.empty(); ++i) {
+    auto temporaries = [&] {
+        std::size_t n = 0;
         for (const auto& e : fs::directory_iterator(home.path()))
-            if (e.path().filename().string().rfind(".m.opt.", 0) == 0) left = e.path();
-        if (left.empty()) std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
+            n += e.path().filename().string().rfind(".m.opt.", 0) == 0;
+        return n;
+    };
+    for (int i = 0; i < 20000 && temporaries() == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
     ::kill(pid, SIGKILL);
     finish(pid);
-    ASSERT_FALSE(left.empty()) << "no save was caught at work";
-    std::size_t litter = 0;
-    for (const auto& e : fs::directory_iterator(home.path()))
-        litter += e.path().filename().string().rfind(".m.opt.", 0) == 0;
-    ASSERT_GT(litter, 0u);
+    ASSERT_GT(temporaries(), 0u) << "no save was caught at work";
 
     write(home.path() / "n.mac", "noop\n");
     EXPECT_EQ(run({home.path(), {"--home", ".", "n.mac"}}), 0);
-    for (const auto& e : fs::directory_iterator(home.path()))
-        EXPECT_NE(e.path().filename().string().rfind(".m.opt.", 0), 0u) << e.path();
+    EXPECT_EQ(temporaries(), 0u);
     EXPECT_EQ(readFile(home.path() / ".user.opt.ABCDEF"), "kept\n");
 }
 

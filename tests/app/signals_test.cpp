@@ -17,10 +17,8 @@ using namespace batchtest;
 
 const char* const kLongMacro = "noop 1\nnoop 2\nnoop 3\n";
 
-class Signals : public ::testing::Test {
+class Signals : public HomeTest {
   protected:
-    ScratchHome home;
-    fs::path at(const char* name) const { return home.path() / name; }
     // A run busy in a macro that would take very long, after changing a setting.
     pid_t startBusy() {
         write(at("long.mac"), kLongMacro);

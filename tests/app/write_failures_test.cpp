@@ -240,22 +240,9 @@ INSTANTIATE_TEST_SUITE_P(EveryWriter, WriteFailures, ::testing::ValuesIn(cases()
                          });
 
 // As root: a small tmpfs, full, for the outputs no bigger than the log (the complete form of a
-// saved model, the settings file). It lives in a mount namespace of this test process alone.
-class FullTmpfs : public ::testing::Test {
+// saved model, the settings file).
+class FullTmpfs : public SmallTmpfs {
   protected:
-    void SetUp() override {
-        if (geteuid() != 0) GTEST_SKIP() << "mounting a tmpfs needs root";
-        if (unshare(CLONE_NEWNS) != 0 ||
-            mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-            GTEST_SKIP() << "no mount namespace here";
-        fs::create_directory(dir());
-        ASSERT_EQ(mount("tmpfs", dir().c_str(), "tmpfs", 0, "size=64k"), 0) << std::strerror(errno);
-        mounted_ = true;
-    }
-    void TearDown() override {
-        if (mounted_) umount2(dir().c_str(), MNT_DETACH);
-    }
-    fs::path dir() const { return home.path() / "full"; }
     // Fills what is left of the tmpfs.
     void fill() {
         std::ofstream f(dir() / "filler", std::ios::binary);
@@ -263,8 +250,6 @@ class FullTmpfs : public ::testing::Test {
         for (int i = 0; i < 64 && f; ++i)
             f << block << std::flush;
     }
-    ScratchHome home;
-    bool mounted_ = false;
 };
 
 TEST_F(FullTmpfs, CompleteFormAndSettingsKeepTheirOldFiles) {
@@ -273,20 +258,17 @@ TEST_F(FullTmpfs, CompleteFormAndSettingsKeepTheirOldFiles) {
     fill();
     write(home.path() / "m.mac", std::string(kModel) + "set/autoretrace/off\n");
     EXPECT_EQ(run({home.path(),
-                   {"--home", ".", "--save", "full/out.mac", "m.mac"},
+                   {"--home", ".", "--save", "tmpfs/out.mac", "m.mac"},
                    {},
                    dir() / "meridyn.ini"}),
               1);
     const std::string err = readFile(home.path() / "stderr.txt");
-    EXPECT_TRUE(contains(err, "Unable to write full/out.mac")) << err;
+    EXPECT_TRUE(contains(err, "Unable to write tmpfs/out.mac")) << err;
     EXPECT_TRUE(contains(err, "Unable to write settings file")) << err;
     EXPECT_EQ(readFile(dir() / "out.mac"), kOld);
     EXPECT_EQ(readFile(dir() / "meridyn.ini"), "[flags]\nretrace=1\n");
-}
 
-TEST_F(FullTmpfs, ASettingsFileThatCannotBeWrittenFailsTheRun) {
-    write(dir() / "meridyn.ini", "[flags]\nretrace=1\n");
-    fill();
+    // The settings file alone fails the run.
     write(home.path() / "m.mac", "set/autoretrace/off\n");
     EXPECT_EQ(run({home.path(), {"--home", ".", "m.mac"}, {}, dir() / "meridyn.ini"}), 1);
     EXPECT_TRUE(contains(readFile(home.path() / "stderr.txt"), "ERROR: Unable to write settings"));

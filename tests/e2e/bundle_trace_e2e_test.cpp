@@ -16,6 +16,9 @@ using namespace tracetest;
 
 const double kPi = 4 * std::atan(1.0);
 
+// The start of the line that makes a source a custom one of the test module.
+#define CUSTOM_SOURCE "modify/sources/name=\"" MERIDYN_PLUGIN_DIR "/raysrc1.so\" "
+
 // The far point of a ray that leaves the model: energy x 1,000,000 along its direction.
 V farPoint(V start, V d, double energy = 1.0) {
     return start + (energy * 1e6) * unit(d);
@@ -237,12 +240,8 @@ TEST(BundleTrace, LastRepeatsTheStoredTraceAndRefusalsChangeNothing) {
 }
 
 TEST(BundleTrace, PluginSourcesRepeatWithAFixedSeed) {
-    const std::string module = std::string(MERIDYN_PLUGIN_DIR) + "/raysrc1.so";
-    const std::string macro = "define/lightsource lamp\n"
-                              "place/object lamp 0 0 -50\n"
-                              "modify/sources/name=\"" +
-                              module +
-                              "\" lamp 4 2 0 0\n"
+    const std::string macro = "define/lightsource lamp\nplace/object lamp 0 0 -50\n" CUSTOM_SOURCE
+                              "lamp 4 2 0 0\n"
                               "raytrace/custom lamp nx=4 ny=5 hhwidth=40 vhwidth=40\n";
     setenv("MERIDYN_PLUGIN_SEED", "12345", 1);
     CliRun a(macro), b(macro);
@@ -267,14 +266,11 @@ TEST(BundleTrace, PluginSourcesRepeatWithAFixedSeed) {
 // A source whose hole is as large as its sheet makes no ray: the trace says so, fails the run
 // and leaves the last trace's files and radiometer as they were.
 TEST(BundleTrace, ACustomSourceThatMakesNoRayKeepsTheLastResults) {
-    const std::string module = std::string(MERIDYN_PLUGIN_DIR) + "/raysrc1.so";
     const std::string setUp = "define/lightsource lamp\ndefine/lightsource sheet\n"
                               "define/detector screen xsize=100 ysize=100\n"
                               "place/object lamp 0 0 -50\nplace/object sheet 0 0 -40\n"
                               "place/object screen 0 0 20\nradiometer/attach screen nx=4 ny=4\n"
-                              "modify/sources/name=\"" +
-                              module +
-                              "\" sheet 4 2 4 2\n"
+                              CUSTOM_SOURCE "sheet 4 2 4 2\n"
                               "raytrace/collimated lamp nx=3 ny=3 hhwidth=5 vhwidth=5\n"
                               "radiometer/fileout/name=before.enr screen\n";
     CliRun run(setUp + "raytrace/custom sheet nx=2 ny=2\n"

@@ -20,6 +20,14 @@ const std::string kSetUp = kScene + "radiometer/attach screen nx=4 ny=4\n"
                                     "raytrace/collimated lamp nx=3 ny=3 hhwidth=5 vhwidth=5\n"
                                     "radiometer/fileout/name=before.enr screen\n";
 
+// The line the log holds next after a command's (logged padded to 20 characters when short).
+std::string lineAfter(const std::string& log, const std::string& command) {
+    std::size_t at = log.find("\n" + command + (command.size() < 20 ? " " : "\n"));
+    if (at == std::string::npos) return "command not logged";
+    at = log.find('\n', at + 1) + 1;
+    return log.substr(at, log.find('\n', at) + 1 - at);
+}
+
 TEST(TraceLimits, RefusedValuesLeaveFilesRadiometersAndTheStoreAlone) {
     const struct {
         const char* command;
@@ -49,15 +57,8 @@ TEST(TraceLimits, RefusedValuesLeaveFilesRadiometersAndTheStoreAlone) {
     ASSERT_TRUE(once.go());
     // Each refusal is the error line next after its command in the log.
     const std::string log = run.file("meridyn.log");
-    for (const auto& r : refusals) {
-        SCOPED_TRACE(r.command);
-        const std::size_t at = log.find(std::string(r.command) + "\n");
-        ASSERT_NE(at, std::string::npos);
-        const std::size_t error = log.find("# > ERROR: ", at);
-        ASSERT_NE(error, std::string::npos);
-        EXPECT_EQ(log.substr(error, log.find('\n', error) + 1 - error),
-                  std::string("# > ERROR: ") + r.message);
-    }
+    for (const auto& r : refusals)
+        EXPECT_EQ(lineAfter(log, r.command), std::string("# > ERROR: ") + r.message) << r.command;
     // "last" repeated the stored trace into files the refusals had left as they were.
     EXPECT_EQ(run.file("rays.dat"), once.file("rays.dat"));
     EXPECT_EQ(run.file("spots.dat"), once.file("spots.dat"));
@@ -125,16 +126,11 @@ TEST(TraceLimits, NumbersBeyondADoubleAreRefusedByEveryCommand) {
     for (const char* c : commands)
         for (const char* number : {"1e400", "-1e400"}) {
             const std::string command = with(c, number);
-            SCOPED_TRACE(command);
-            // A short line is logged padded to 20 characters; the error line follows it.
-            std::size_t at = log.find("\n" + command + (command.size() < 20 ? " " : "\n"));
-            ASSERT_NE(at, std::string::npos);
-            at = log.find('\n', at + 1) + 1;
             std::string word = command.substr(0, command.find(number) + std::strlen(number));
             word = word.substr(word.rfind(' ') + 1);
-            const std::string line =
-                "# > ERROR:  Number " + word + " is out of range, command ignored.\n";
-            EXPECT_EQ(log.compare(at, line.size(), line), 0) << log.substr(at, 200);
+            EXPECT_EQ(lineAfter(log, command),
+                      "# > ERROR:  Number " + word + " is out of range, command ignored.\n")
+                << command;
         }
     CliRun taken(good);
     taken.go();

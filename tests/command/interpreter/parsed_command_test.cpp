@@ -303,24 +303,18 @@ TEST_F(ParsedCommandTest, QueryAsksForEachValueAndMarksTheLog) {
     EXPECT_EQ(messageState().promptText, "MD: ");
 }
 
-TEST_F(ParsedCommandTest, QueryAtEndOfInputKeepsDefaults) {
-    splitModifiersAndParameters(" ?");
-    double values[2] = {3, 4};
-    int given[2] = {};
-    getNumericValues(values, kXNames, 2, given);
-    EXPECT_DOUBLE_EQ(values[0], 3);
-    EXPECT_DOUBLE_EQ(values[1], 4);
-    EXPECT_EQ(given[0] + given[1], 0);
-}
-
-TEST_F(ParsedCommandTest, QueryAnswerBeyondADoubleKeepsTheDefault) {
-    typeOnConsole("1e400\n");
-    splitModifiersAndParameters(" ?");
-    double values[2] = {3, 4};
-    int given[2] = {};
-    getNumericValues(values, kXNames, 2, given);
-    EXPECT_DOUBLE_EQ(values[0], 3);
-    EXPECT_EQ(given[0], 0);
+// At the end of input, and after an answer beyond a double, the defaults stay.
+TEST_F(ParsedCommandTest, QueryAtEndOfInputOrBeyondADoubleKeepsDefaults) {
+    for (const std::string answer : {"", "1e400\n"}) {
+        if (!answer.empty()) typeOnConsole(answer);
+        splitModifiersAndParameters(" ?");
+        double values[2] = {3, 4};
+        int given[2] = {};
+        getNumericValues(values, kXNames, 2, given);
+        EXPECT_DOUBLE_EQ(values[0], 3) << answer;
+        EXPECT_DOUBLE_EQ(values[1], 4) << answer;
+        EXPECT_EQ(given[0] + given[1], 0) << answer;
+    }
     EXPECT_NE(screen().find("ERROR:  Number 1e400 is out of range"), std::string::npos);
 }
 

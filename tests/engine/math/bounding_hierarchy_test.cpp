@@ -10,22 +10,6 @@
 
 namespace {
 
-// The items whose leaves the traversal visits, in visiting order.
-template <class Tree>
-std::vector<std::int32_t> visited(const Tree& tree,
-                                  const std::vector<std::int32_t>& order, const SlabRay& ray,
-                                  double farthest = HUGE_VAL) {
-    std::vector<std::int32_t> out;
-    tree.traverse(
-        ray, farthest,
-        [&](std::int32_t first, std::int32_t count) {
-            for (std::int32_t i = first; i < first + count; ++i)
-                out.push_back(order[static_cast<std::size_t>(i)]);
-        },
-        [](std::int32_t, std::int32_t) {});
-    return out;
-}
-
 Bounds box(double x0, double y0, double z0, double x1, double y1, double z1) {
     Bounds b;
     b.lo[0] = x0, b.lo[1] = y0, b.lo[2] = z0;
@@ -34,26 +18,45 @@ Bounds box(double x0, double y0, double z0, double x1, double y1, double z1) {
 }
 
 // Both precisions of the nodes' boxes.
-template <class Real>
-class BoundingHierarchyTest : public ::testing::Test {};
+template <class Real> class BoundingHierarchyTest : public ::testing::Test {
+  protected:
+    using Tree = BoundingHierarchy<Real>;
+    Tree tree;
+    std::vector<std::int32_t> order;
+
+    // Builds the tree and checks that its traversal's stack holds what the tree can wait on.
+    void build(const std::vector<Bounds>& boxes, typename Tree::Shape shape = {2, 4}) {
+        tree.build(boxes, shape, order);
+        EXPECT_LE(tree.levels(), Tree::kMaxLevels);
+        EXPECT_LE(tree.stackBound(), Tree::kStackSize);
+    }
+    // The items whose leaves the traversal visits, sorted.
+    std::vector<std::int32_t> seen(const Vec3& from, const Vec3& d, double farthest = HUGE_VAL) {
+        std::vector<std::int32_t> out;
+        tree.traverse(
+            SlabRay(from, d, 0), farthest,
+            [&](std::int32_t first, std::int32_t count) {
+                for (std::int32_t i = first; i < first + count; ++i)
+                    out.push_back(order[static_cast<std::size_t>(i)]);
+            },
+            [](std::int32_t, std::int32_t) {});
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+};
 using Precisions = ::testing::Types<float, double>;
 TYPED_TEST_SUITE(BoundingHierarchyTest, Precisions);
 
 TYPED_TEST(BoundingHierarchyTest, HundredsOfIdenticalBoxesMakeAShallowTreeAndAreAllVisited) {
-    using Tree = BoundingHierarchy<TypeParam>;
-    for (typename Tree::Shape shape : {typename Tree::Shape{2, 2}, {4, 8}}) {
-        const std::vector<Bounds> boxes(400, box(-1, -1, -1, 1, 1, 1));
-        Tree tree;
-        std::vector<std::int32_t> order;
-        tree.build(boxes, shape, order);
-        EXPECT_LE(tree.levels(), 6);
-        EXPECT_LE(tree.stackBound(), BoundingHierarchy<TypeParam>::kStackSize);
-        std::vector<std::int32_t> seen = visited(tree, order, SlabRay({0, 0, -5}, {0, 0, 1}, 0));
-        std::sort(seen.begin(), seen.end());
-        ASSERT_EQ(seen.size(), boxes.size());
-        for (std::size_t i = 0; i < seen.size(); ++i)
-            EXPECT_EQ(seen[i], static_cast<std::int32_t>(i));
-        EXPECT_TRUE(visited(tree, order, SlabRay({0, 3, -5}, {0, 0, 1}, 0)).empty());
+    std::vector<std::int32_t> all(400);
+    for (std::size_t i = 0; i < all.size(); ++i)
+        all[i] = static_cast<std::int32_t>(i);
+    using Shape = typename TestFixture::Tree::Shape;
+    for (Shape shape : {Shape{2, 2}, {4, 8}}) {
+        this->build(std::vector<Bounds>(all.size(), box(-1, -1, -1, 1, 1, 1)), shape);
+        EXPECT_LE(this->tree.levels(), 6);
+        EXPECT_EQ(this->seen({0, 0, -5}, {0, 0, 1}), all);
+        EXPECT_TRUE(this->seen({0, 3, -5}, {0, 0, 1}).empty());
     }
 }
 
@@ -65,13 +68,8 @@ TYPED_TEST(BoundingHierarchyTest, NestedBoxesStayWithinTheStackBound) {
         const double s = std::ldexp(1.0, i % 300 - 150);
         boxes.push_back(box(0, 0, 0, s, s, s));
     }
-    BoundingHierarchy<TypeParam> tree;
-    std::vector<std::int32_t> order;
-    tree.build(boxes, {2, 4}, order);
-    EXPECT_LE(tree.levels(), BoundingHierarchy<TypeParam>::kMaxLevels);
-    EXPECT_LE(tree.stackBound(), BoundingHierarchy<TypeParam>::kStackSize);
-    EXPECT_EQ(visited(tree, order, SlabRay({-1, 1e-50, 1e-50}, {1, 0, 0}, 0)).size(),
-              boxes.size());
+    this->build(boxes);
+    EXPECT_EQ(this->seen({-1, 1e-50, 1e-50}, {1, 0, 0}).size(), boxes.size());
 }
 
 // Against every box tested alone: rays from random points in random directions, along the axes
@@ -85,9 +83,7 @@ TYPED_TEST(BoundingHierarchyTest, VisitsEveryBoxTheRayMeets) {
         boxes.push_back(box(x, y, z, x + rng.unit(), y + 0.3 * rng.unit(), z + 0.1));
     }
     boxes.push_back(box(0.1, 0.1, 0.1, 0.1, 0.1, 0.1)); // a point
-    BoundingHierarchy<TypeParam> tree;
-    std::vector<std::int32_t> order;
-    tree.build(boxes, {2, 4}, order);
+    this->build(boxes);
     std::vector<std::pair<Vec3, Vec3>> rays;
     for (int i = 0; i < 300; ++i)
         rays.push_back({{12 * unit(), 12 * unit(), 12 * unit()}, {unit(), unit(), unit()}});
@@ -98,30 +94,25 @@ TYPED_TEST(BoundingHierarchyTest, VisitsEveryBoxTheRayMeets) {
     }
     for (const auto& [from, d] : rays)
         for (double farthest : {HUGE_VAL, 5.0}) {
+            const std::vector<std::int32_t> seen = this->seen(from, d, farthest);
             const SlabRay ray(from, d, 0);
-            std::vector<std::int32_t> seen = visited(tree, order, ray, farthest);
-            std::sort(seen.begin(), seen.end());
-            for (std::size_t i = 0; i < boxes.size(); ++i) {
-                double entry = 0;
-                if (!ray.enters(boxes[i], farthest, entry)) continue;
-                EXPECT_TRUE(
-                    std::binary_search(seen.begin(), seen.end(), static_cast<std::int32_t>(i)))
+            double entry = 0;
+            for (std::int32_t i = 0; i < static_cast<std::int32_t>(boxes.size()); ++i)
+                EXPECT_TRUE(!ray.enters(boxes[static_cast<std::size_t>(i)], farthest, entry) ||
+                            std::binary_search(seen.begin(), seen.end(), i))
                     << i;
-            }
         }
 }
 
 TYPED_TEST(BoundingHierarchyTest, NoBoxesAndOneBox) {
-    BoundingHierarchy<TypeParam> tree;
-    std::vector<std::int32_t> order;
-    tree.build({}, {2, 4}, order);
-    EXPECT_TRUE(tree.empty());
-    EXPECT_TRUE(visited(tree, order, SlabRay({0, 0, 0}, {0, 0, 1}, 0)).empty());
-    tree.build({box(0, 0, 1, 1, 1, 2)}, {2, 4}, order);
-    EXPECT_EQ(tree.levels(), 0);
-    EXPECT_EQ(visited(tree, order, SlabRay({0.5, 0.5, 0}, {0, 0, 1}, 0)).size(), 1u);
-    EXPECT_TRUE(visited(tree, order, SlabRay({0.5, 0.5, 0}, {0, 0, -1}, 0)).empty());
-    EXPECT_TRUE(visited(tree, order, SlabRay({0.5, 0.5, 0}, {0, 0, 1}, 0), 0.5).empty());
+    this->build({});
+    EXPECT_TRUE(this->tree.empty());
+    EXPECT_TRUE(this->seen({0, 0, 0}, {0, 0, 1}).empty());
+    this->build({box(0, 0, 1, 1, 1, 2)});
+    EXPECT_EQ(this->tree.levels(), 0);
+    EXPECT_EQ(this->seen({0.5, 0.5, 0}, {0, 0, 1}).size(), 1u);
+    EXPECT_TRUE(this->seen({0.5, 0.5, 0}, {0, 0, -1}).empty());
+    EXPECT_TRUE(this->seen({0.5, 0.5, 0}, {0, 0, 1}, 0.5).empty());
 }
 
 } // namespace
