@@ -39,8 +39,10 @@ TEST(SharedHome, ASecondProgramOnAHeldHomeIsRefused) {
     EXPECT_TRUE(contains(log, "noop from the first"));
     EXPECT_TRUE(contains(log, "noop still the first"));
 
-    // The lock dies with its holder: the home is free again.
+    // The lock dies with its holder, and its file with it: the home is free again.
+    EXPECT_FALSE(fs::exists(home.path() / "meridyn.lock"));
     EXPECT_EQ(run({elsewhere.path(), {"--home", home.path().string()}}), 0);
+    EXPECT_FALSE(fs::exists(home.path() / "meridyn.lock"));
 }
 
 TEST(SharedHome, AHomeWhoseLockCannotBeHeldIsRefused) {
@@ -110,6 +112,8 @@ TEST(SharedHome, TemporariesOfAKilledProgramAreRemovedByTheNext) {
     ::kill(pid, SIGKILL);
     finish(pid);
     ASSERT_FALSE(left.empty()) << "no save was caught at work";
+    // A killed program leaves its lock file: it is the journal the next one reads.
+    ASSERT_TRUE(fs::exists(home.path() / "meridyn.lock"));
     std::size_t litter = 0;
     for (const auto& e : fs::directory_iterator(home.path()))
         litter += e.path().filename().string().rfind(".m.opt.", 0) == 0;
@@ -120,6 +124,7 @@ TEST(SharedHome, TemporariesOfAKilledProgramAreRemovedByTheNext) {
     for (const auto& e : fs::directory_iterator(home.path()))
         EXPECT_NE(e.path().filename().string().rfind(".m.opt.", 0), 0u) << e.path();
     EXPECT_EQ(readFile(home.path() / ".user.opt.ABCDEF"), "kept\n");
+    EXPECT_FALSE(fs::exists(home.path() / "meridyn.lock"));
 }
 
 TEST(SharedHome, TwoProgramsSharingSettingsKeepEachOthersChanges) {

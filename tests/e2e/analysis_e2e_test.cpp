@@ -4,6 +4,7 @@
 // counted here from the fixtures, by comparisons rather than by the program's divisions.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -358,6 +359,52 @@ TEST(FilmPlaneAnalysis, AfterAOneRayTrace) {
                                                "    -2.5,     0,    0.000000,   0",
                                                "    2.5,     1,    1.000000,   0.01",
                                                "    7.5,     0,    0.000000,   0"}));
+}
+
+} // namespace
+
+namespace {
+
+// The bundled example as run-example.sh runs it, in out/ beside examples/ with the examples'
+// start-up macro: it runs clean, leaves both pictures and no lock, and its encircled-energy
+// table accounts for every traced ray.
+TEST(FilmPlaneAnalysis, TheBundledExampleFocusesEveryRayOntoItsDetector) {
+    const char* source = std::getenv("MERIDYN_SOURCE_DIR");
+    if (!source) GTEST_SKIP() << "MERIDYN_SOURCE_DIR not set";
+    clitest::ScratchHome home;
+    const fs::path out = home.path() / "out";
+    fs::create_directory_symlink(fs::path(source) / "examples", home.path() / "examples");
+    fs::create_directory(out);
+    fs::copy_file(fs::path(source) / "examples" / "startup.opt", out / "startup.opt");
+    ASSERT_EQ(clitest::runCli(out, {"--home", ".", "--picture", "spots.png",
+                                    "../examples/lens_focus.mac", "../examples/spot_diagram.mac"}),
+              0)
+        << clitest::readFile(out / "stdout.txt");
+    ASSERT_EQ(clitest::runCli(out, {"--home", ".", "--picture", "layout.png",
+                                    "../examples/lens_focus.mac"}),
+              0);
+    const std::string text = clitest::readFile(out / "stdout.txt");
+    EXPECT_EQ(text.find("ERROR"), std::string::npos) << text;
+    for (const char* picture : {"spots.png", "layout.png"})
+        EXPECT_EQ(clitest::readFile(out / picture).substr(0, 8), "\x89PNG\r\n\x1a\n") << picture;
+    EXPECT_FALSE(fs::exists(out / "meridyn.lock"));
+
+    int traced = 0, struck = 0;
+    const std::size_t at = text.find("Total rays, ");
+    ASSERT_NE(at, std::string::npos) << text;
+    ASSERT_EQ(std::sscanf(text.c_str() + at, "Total rays, %d,", &traced), 1);
+    const std::size_t film = text.find("A total of, ", at);
+    ASSERT_NE(film, std::string::npos);
+    ASSERT_EQ(std::sscanf(text.c_str() + film, "A total of, %d,", &struck), 1);
+    EXPECT_GT(traced, 0);
+    EXPECT_EQ(struck, traced);
+    // The last ring's encircled energy: everything the film got, one unit a ray.
+    const auto rings = analysistest::linesFrom(text, "   Radius,", 6);
+    ASSERT_EQ(rings.size(), 6u);
+    int hits = 0;
+    double encircled = 0;
+    ASSERT_EQ(std::sscanf(rings.back().c_str(), " %*f, %d, %*f, %lf", &hits, &encircled), 2);
+    EXPECT_EQ(encircled, traced);
 }
 
 } // namespace
