@@ -380,6 +380,7 @@ TEST(FilmPlaneAnalysis, TheBundledExampleFocusesEveryRayOntoItsDetector) {
                                     "../examples/lens_focus.mac", "../examples/spot_diagram.mac"}),
               0)
         << clitest::readFile(out / "stdout.txt");
+    EXPECT_EQ(clitest::readFile(out / "stdout.txt").find("ERROR"), std::string::npos);
     ASSERT_EQ(clitest::runCli(out, {"--home", ".", "--picture", "layout.png",
                                     "../examples/lens_focus.mac"}),
               0);
