@@ -390,21 +390,16 @@ TEST(FilmPlaneAnalysis, TheBundledExampleFocusesEveryRayOntoItsDetector) {
         EXPECT_EQ(clitest::readFile(out / picture).substr(0, 8), "\x89PNG\r\n\x1a\n") << picture;
     EXPECT_FALSE(fs::exists(out / "meridyn.lock"));
 
+    // Every traced ray struck the film, and the last ring encircles them all (one unit a ray).
     int traced = 0, struck = 0;
-    const std::size_t at = text.find("Total rays, ");
-    ASSERT_NE(at, std::string::npos) << text;
-    ASSERT_EQ(std::sscanf(text.c_str() + at, "Total rays, %d,", &traced), 1);
-    const std::size_t film = text.find("A total of, ", at);
-    ASSERT_NE(film, std::string::npos);
-    ASSERT_EQ(std::sscanf(text.c_str() + film, "A total of, %d,", &struck), 1);
+    double encircled = 0;
+    const auto lines = analysistest::linesFrom(text, "Total rays, ", 8); // five rings
+    ASSERT_EQ(lines.size(), 8u) << text;
+    ASSERT_EQ(std::sscanf(lines[0].c_str(), "Total rays, %d,", &traced), 1);
+    ASSERT_EQ(std::sscanf(lines[1].c_str(), " A total of, %d,", &struck), 1);
+    ASSERT_EQ(std::sscanf(lines[7].c_str(), " %*f, %*d, %*f, %lf", &encircled), 1);
     EXPECT_GT(traced, 0);
     EXPECT_EQ(struck, traced);
-    // The last ring's encircled energy: everything the film got, one unit a ray.
-    const auto rings = analysistest::linesFrom(text, "   Radius,", 6);
-    ASSERT_EQ(rings.size(), 6u);
-    int hits = 0;
-    double encircled = 0;
-    ASSERT_EQ(std::sscanf(rings.back().c_str(), " %*f, %d, %*f, %lf", &hits, &encircled), 2);
     EXPECT_EQ(encircled, traced);
 }
 
