@@ -5,10 +5,11 @@ set -euo pipefail
 cd "$(dirname "$0")"
 bash tools/ensure-packages.sh
 dir=build
-opts=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+# The tests are built even in a build folder configured without them (-DBUILD_TESTING=OFF).
+opts=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON)
 if [ "${1:-}" = "--sanitize" ]; then
   dir=build-asan
-  opts=(-DCMAKE_BUILD_TYPE=Debug -DMERIDYN_SANITIZE=ON -DMERIDYN_BENCH=OFF)
+  opts=(-DCMAKE_BUILD_TYPE=Debug -DBUILD_TESTING=ON -DMERIDYN_SANITIZE=ON -DMERIDYN_BENCH=OFF)
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 fi

@@ -129,6 +129,15 @@ FileLock::Result FileLock::lockDescriptor(int fd, bool wait) {
     return Result::Locked;
 }
 
+void FileLock::releaseAndRemove(const std::string& lockPath) {
+    if (fd_ < 0) return;
+    struct stat locked {}, named {};
+    if (::fstat(fd_, &locked) == 0 && ::lstat(lockPath.c_str(), &named) == 0 &&
+        named.st_dev == locked.st_dev && named.st_ino == locked.st_ino)
+        ::unlink(lockPath.c_str());
+    release();
+}
+
 void FileLock::release() {
     if (fd_ < 0) return;
     ::close(fd_); // closing the only descriptor drops the lock

@@ -39,6 +39,12 @@ class FileLock {
     // Waits for the lock of a directory (the directory itself is locked, nothing is created).
     Result acquireDirectory(const std::string& directory);
     void release();
+    // Ends a lock taken by acquire and removes its file, so that nothing stays behind: the name
+    // goes first, while the lock is still held, and only when it still names the locked file.
+    // A program that opened the file before is refused (Busy) or, waiting, gets the lock on a
+    // file that lost its name, which acquire sees and locks a new file instead; so the name
+    // never stands for a lock that two programs hold.
+    void releaseAndRemove(const std::string& lockPath);
     bool held() const { return fd_ >= 0; }
     int descriptor() const { return fd_; }
 

@@ -73,15 +73,35 @@ void BM_XlinearMillionHits(benchmark::State& state) {
 }
 BENCHMARK(BM_XlinearMillionHits)->Unit(benchmark::kMillisecond);
 
+// The model of the first bundled example (a lamp, a singlet and a tilted detector, traced with
+// its ghosts), kept here so that the figures stay comparable with earlier ones.
+const char* const kExampleModel = "set/units/mm\n"
+                                  "set/raylimits maxdepth=20 mintrans=0.01 maxghost=1\n"
+                                  "set/fresnel/on\n"
+                                  "define/lightsource lamp\n"
+                                  "define/lens condenser\n"
+                                  "define/detector screen\n"
+                                  "place/object lamp 0 0 -80\n"
+                                  "place/object condenser 0 0 0\n"
+                                  "place/object screen 0 0 60\n"
+                                  "rotate/object/x screen 10\n"
+                                  "display\n"
+                                  "display/extents condenser\n"
+                                  "raytrace/single lamp 0 0.05 1\n"
+                                  "display/rays\n"
+                                  "raytrace/collimated/oval lamp nx=7 ny=7 hhwidth=20 vhwidth=20\n"
+                                  "set/workbox/snug\n"
+                                  "view/system/rays\n";
+
 void BM_ImageOfTheBundledExample(benchmark::State& state) {
-    bench::MacroHome home("unused.mac");
+    bench::MacroHome home("example.mac");
     InDirectory here(home.home());
-    const std::string example = std::string(MERIDYN_SOURCE_DIR) + "/examples/demo.mac";
+    std::ofstream(home.macro()) << kExampleModel;
     registerCommandHandlers();
     {
         CQelDoc doc;
         doc.OnNewDocument();
-        run(doc, "macro/name=\"" + example + "\"");
+        run(doc, home.macroCommand());
         for (auto _ : state)
             run(doc, "view/image nx=640 ny=480");
         state.SetItemsProcessed(state.iterations() * 640 * 480);

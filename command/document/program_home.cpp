@@ -49,7 +49,14 @@ bool ProgramHome::enter(std::string& error) {
 }
 
 ProgramHome::~ProgramHome() {
-    if (lock_.held()) platform::setTemporaryJournal(-1);
+    if (!lock_.held()) return;
+    // The program ends: its temporaries are gone (the journal's names are passed over once more
+    // in case one was left), so the journal has nothing left to keep, and the lock file goes with
+    // the lock. A killed program never gets here: its lock file stays, journal and all, for the
+    // next program in the home.
+    platform::setTemporaryJournal(-1);
+    platform::removeJournaledTemporaries(lock_.descriptor());
+    lock_.releaseAndRemove(platform::joinPath(home_, kLockName));
 }
 
 platform::FileLock::Result ProgramHome::lock(std::string* why) {

@@ -89,7 +89,8 @@ TEST_F(ExitStatus, TheBundledExampleEndsWithZero) {
     // As run-example.sh runs it: from out/ beside examples/.
     fs::create_directory_symlink(fs::path(source) / "examples", at("examples"));
     fs::create_directory(at("out"));
-    EXPECT_EQ(run({at("out"), {"--home", ".", "--picture", "demo.png", "../examples/demo.mac"}}),
+    EXPECT_EQ(run({at("out"),
+                   {"--home", ".", "--picture", "layout.png", "../examples/lens_focus.mac"}}),
               0)
         << readFile(at("out/screen.out"));
 }

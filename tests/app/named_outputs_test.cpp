@@ -74,6 +74,8 @@ TEST_F(NamedOutputs, NeverReplaceTheProgramsOwnFiles) {
     EXPECT_EQ(fs::file_size(at("c.bin")), 8u);
     // The lock file holds at most the names of temporaries, never a report or a model.
     EXPECT_FALSE(contains(readFile(at("meridyn.lock")), " ")) << readFile(at("meridyn.lock"));
+    // ... and, still the lock file when the run ends, goes with it.
+    EXPECT_FALSE(fs::exists(at("meridyn.lock")));
 }
 
 TEST_F(NamedOutputs, CommandLineOutputsNeverReplaceOwnFilesOrTheFilesRun) {

@@ -36,8 +36,10 @@ TEST(SharedHome, ASecondProgramOnAHeldHomeIsRefused) {
     EXPECT_TRUE(contains(log, "noop from the first"));
     EXPECT_TRUE(contains(log, "noop still the first"));
 
-    // The lock dies with its holder: the home is free again.
+    // The lock dies with its holder, and its file with it: the home is free again.
+    EXPECT_FALSE(fs::exists(home.path() / "meridyn.lock"));
     EXPECT_EQ(run({elsewhere.path(), {"--home", home.path().string()}}), 0);
+    EXPECT_FALSE(fs::exists(home.path() / "meridyn.lock"));
 }
 
 TEST(SharedHome, AHomeWhoseLockCannotBeHeldIsRefused) {
@@ -102,11 +104,14 @@ TEST(SharedHome, TemporariesOfAKilledProgramAreRemovedByTheNext) {
     ::kill(pid, SIGKILL);
     finish(pid);
     ASSERT_GT(temporaries(), 0u) << "no save was caught at work";
+    // A killed program leaves its lock file: it is the journal the next one reads.
+    ASSERT_TRUE(fs::exists(home.path() / "meridyn.lock"));
 
     write(home.path() / "n.mac", "noop\n");
     EXPECT_EQ(run({home.path(), {"--home", ".", "n.mac"}}), 0);
     EXPECT_EQ(temporaries(), 0u);
     EXPECT_EQ(readFile(home.path() / ".user.opt.ABCDEF"), "kept\n");
+    EXPECT_FALSE(fs::exists(home.path() / "meridyn.lock"));
 }
 
 TEST(SharedHome, TwoProgramsSharingSettingsKeepEachOthersChanges) {

@@ -4,6 +4,7 @@
 // counted here from the fixtures, by comparisons rather than by the program's divisions.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -358,6 +359,48 @@ TEST(FilmPlaneAnalysis, AfterAOneRayTrace) {
                                                "    -2.5,     0,    0.000000,   0",
                                                "    2.5,     1,    1.000000,   0.01",
                                                "    7.5,     0,    0.000000,   0"}));
+}
+
+} // namespace
+
+namespace {
+
+// The bundled example as run-example.sh runs it, in out/ beside examples/ with the examples'
+// start-up macro: it runs clean, leaves both pictures and no lock, and its encircled-energy
+// table accounts for every traced ray.
+TEST(FilmPlaneAnalysis, TheBundledExampleFocusesEveryRayOntoItsDetector) {
+    const char* source = std::getenv("MERIDYN_SOURCE_DIR");
+    if (!source) GTEST_SKIP() << "MERIDYN_SOURCE_DIR not set";
+    clitest::ScratchHome home;
+    const fs::path out = home.path() / "out";
+    fs::create_directory_symlink(fs::path(source) / "examples", home.path() / "examples");
+    fs::create_directory(out);
+    fs::copy_file(fs::path(source) / "examples" / "startup.opt", out / "startup.opt");
+    ASSERT_EQ(clitest::runCli(out, {"--home", ".", "--picture", "spots.png",
+                                    "../examples/lens_focus.mac", "../examples/spot_diagram.mac"}),
+              0)
+        << clitest::readFile(out / "stdout.txt");
+    EXPECT_EQ(clitest::readFile(out / "stdout.txt").find("ERROR"), std::string::npos);
+    ASSERT_EQ(clitest::runCli(out, {"--home", ".", "--picture", "layout.png",
+                                    "../examples/lens_focus.mac"}),
+              0);
+    const std::string text = clitest::readFile(out / "stdout.txt");
+    EXPECT_EQ(text.find("ERROR"), std::string::npos) << text;
+    for (const char* picture : {"spots.png", "layout.png"})
+        EXPECT_EQ(clitest::readFile(out / picture).substr(0, 8), "\x89PNG\r\n\x1a\n") << picture;
+    EXPECT_FALSE(fs::exists(out / "meridyn.lock"));
+
+    // Every traced ray struck the film, and the last ring encircles them all (one unit a ray).
+    int traced = 0, struck = 0;
+    double encircled = 0;
+    const auto lines = analysistest::linesFrom(text, "Total rays, ", 8); // five rings
+    ASSERT_EQ(lines.size(), 8u) << text;
+    ASSERT_EQ(std::sscanf(lines[0].c_str(), "Total rays, %d,", &traced), 1);
+    ASSERT_EQ(std::sscanf(lines[1].c_str(), " A total of, %d,", &struck), 1);
+    ASSERT_EQ(std::sscanf(lines[7].c_str(), " %*f, %*d, %*f, %lf", &encircled), 1);
+    EXPECT_GT(traced, 0);
+    EXPECT_EQ(struck, traced);
+    EXPECT_EQ(encircled, traced);
 }
 
 } // namespace

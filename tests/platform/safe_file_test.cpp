@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 #include "platform/run_control.h"
@@ -92,6 +94,31 @@ TEST(FileLock, ASecondHolderIsRefusedUntilTheFirstLetsGo) {
     EXPECT_EQ(first.acquireDirectory(dir.path().string()), platform::FileLock::Result::Locked);
     EXPECT_EQ(second.acquire((dir.path() / "no" / "lock").string(), false),
               platform::FileLock::Result::Failed);
+}
+
+TEST(FileLock, AnEndedLockTakesItsFileAlongButNeverAnotherHoldersLock) {
+    testsupport::ScratchDir dir("meridyn-safe");
+    const std::string path = (dir.path() / "lock").string();
+    platform::FileLock first, second;
+    ASSERT_EQ(first.acquire(path, false), platform::FileLock::Result::Locked);
+    // A program already waiting on the file gets it once it has lost its name, and then locks a
+    // new file under the name: never two holders of what the name stands for.
+    std::thread waiter(
+        [&] { EXPECT_EQ(second.acquire(path, true), platform::FileLock::Result::Locked); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    first.releaseAndRemove(path);
+    waiter.join();
+    ASSERT_TRUE(fs::exists(path));
+    EXPECT_EQ(first.acquire(path, false), platform::FileLock::Result::Busy);
+    second.releaseAndRemove(path);
+    EXPECT_FALSE(fs::exists(path));
+    // A name that no longer names the locked file is left alone.
+    ASSERT_EQ(first.acquire(path, false), platform::FileLock::Result::Locked);
+    std::ofstream(path + ".new") << "someone else's";
+    fs::rename(path + ".new", path);
+    first.releaseAndRemove(path);
+    EXPECT_FALSE(first.held());
+    EXPECT_TRUE(fs::exists(path));
 }
 
 TEST(TemporaryJournal, RemovesOnlyTheTemporariesItNamesThatAreStillThere) {

@@ -148,9 +148,9 @@ TEST(DisplayCli, TheExamplePictureIsCompressed) {
              fs::copy_options::recursive);
     fs::create_directory(home.path() / "out");
     ASSERT_EQ(runCli(home.path() / "out",
-                     {"--home", ".", "--picture", "demo.png", "../examples/demo.mac"}),
+                     {"--home", ".", "--picture", "layout.png", "../examples/lens_focus.mac"}),
               0);
-    const fs::path png = home.path() / "out" / "demo.png";
+    const fs::path png = home.path() / "out" / "layout.png";
     EXPECT_LT(fs::file_size(png), 100u * 1000u); // raw, it is 1.44 MB
     DecodedPng picture = decodePngFile(png.string());
     ASSERT_EQ(picture.error, "");
