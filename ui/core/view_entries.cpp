@@ -155,44 +155,192 @@ void runTour(CQelView& view) {
     }
 }
 
-std::vector<ViewEntry> viewEntries(CQelView& view) {
-    std::vector<ViewEntry> e;
-    CQelView* v = &view;
-    QelViewState& st = qelViewState();
-    int nextId = 34000; // identifiers of entries without one of their own
-    auto add = [&](int id, std::string path, std::function<void()> handler, Pred enabled = {},
-                   Pred checked = {}, std::string prompt = {}, std::string shortcut = {}) {
-        e.push_back({id ? id : nextId++, std::move(path), std::move(shortcut), std::move(prompt),
-                     std::move(handler), enabled ? enabled : Pred(idle), std::move(checked)});
-    };
-    auto toolbar = [&](const std::string& prompt, std::function<void()> handler, Pred enabled = {},
-                       Pred checked = {}) {
-        add(0, "#toolbar>" + prompt, std::move(handler), std::move(enabled), std::move(checked), prompt);
-    };
-    auto when = [](Pred p) { return Pred([p](const ViewSnapshot& s) { return idle(s) && p(s); }); };
-    const Pred haveObjects = when([](const ViewSnapshot& s) { return s.objectCount > 0; });
-    const Pred haveDetector = when([](const ViewSnapshot& s) { return s.currentDetector > 0; });
+namespace {
+
+// The view's rows, built one top-level menu at a time (the context menu "#105" and the view's
+// toolbar count as menus of their own). Each menu keeps its rows in the order the window shows
+// them; the helpers below are what the rows are made of.
+class ViewMenus {
+  public:
+    explicit ViewMenus(CQelView& view) : view_(&view), state_(qelViewState()) {}
+    std::vector<ViewEntry> take() { return std::move(e); }
+
+    void designMenu();
+    void modifyMenu();
+    void editMenu();
+    void analyzeMenu();
+    void optionsMenu();
+    void windowMenu();
+    void viewMenu();
+    void fileMenu();
+    void contextMenu();
+    void toolbarButtons();
+
+  private:
+    void add(int id, std::string path, std::function<void()> handler, Pred enabled = {},
+             Pred checked = {}, std::string prompt = {}, std::string shortcut = {});
+    void toolbar(const std::string& prompt, std::function<void()> handler, Pred enabled = {},
+                 Pred checked = {});
+    static Pred when(Pred p) {
+        return Pred([p](const ViewSnapshot& s) { return idle(s) && p(s); });
+    }
+    template <class Get> static Pred check(Get get) { return Pred(get); }
 
     // Entries that run the parameter dialogs of a command path.
     enum After { kNone = 0, kFinish = 1, kRedraw = 2 };
-    auto dialog = [v](int mode, std::string path, int after = kNone) {
-        return [v, mode, path, after] {
-            v->RunCommandDialog(mode, path);
-            if (after & kFinish) v->FinishViewCommand();
-            if (after & kRedraw) v->RedrawIfAutoRedraw();
-        };
+    std::function<void()> dialog(int mode, std::string path, int after = kNone) const;
+    void dialogs(const std::string& menu, int mode,
+                 std::initializer_list<std::pair<const char*, const char*>> rows,
+                 int after = kNone, Pred enabled = {});
+    // Trace entries.
+    enum Preset { kCollimated, kCone, kCosLamp };
+    std::function<void()> trace(std::string nosave, std::string yessave, Preset preset) const;
+    // Entries that issue a fixed command.
+    std::function<void()> issue(std::string text) const;
+    std::function<void()> objectCommand(const char* verb) const;
+    // Toggles and view settings.
+    void toggle(std::string path, int& flag, int after, std::function<void()> also = {},
+                int id = 0);
+    void selectorMode(const char* path, int mode, int id);
+    std::function<void()> type(int t) const;
+    static std::function<void()> tool(std::string name);
+
+    std::vector<ViewEntry> e;
+    CQelView* const view_;
+    QelViewState& state_;
+    int nextId = 34000; // identifiers of entries without one of their own
+    const Pred haveObjects = when([](const ViewSnapshot& s) { return s.objectCount > 0; });
+    const Pred haveDetector = when([](const ViewSnapshot& s) { return s.currentDetector > 0; });
+};
+
+void ViewMenus::add(int id, std::string path, std::function<void()> handler, Pred enabled,
+                    Pred checked, std::string prompt, std::string shortcut) {
+    e.push_back({id ? id : nextId++, std::move(path), std::move(shortcut), std::move(prompt),
+                 std::move(handler), enabled ? enabled : Pred(idle), std::move(checked)});
+}
+
+void ViewMenus::toolbar(const std::string& prompt, std::function<void()> handler, Pred enabled,
+                        Pred checked) {
+    add(0, "#toolbar>" + prompt, std::move(handler), std::move(enabled), std::move(checked), prompt);
+}
+
+std::function<void()> ViewMenus::dialog(int mode, std::string path, int after) const {
+    CQelView* v = view_;
+    return [v, mode, path, after] {
+        v->RunCommandDialog(mode, path);
+        if (after & kFinish) v->FinishViewCommand();
+        if (after & kRedraw) v->RedrawIfAutoRedraw();
     };
-    auto dialogs = [&](const std::string& menu, int mode,
-                       std::initializer_list<std::pair<const char*, const char*>> rows,
-                       int after = kNone, Pred enabled = {}) {
-        for (const auto& [name, path] : rows)
-            add(0, menu + name, dialog(mode, path, after), enabled);
+}
+
+void ViewMenus::dialogs(const std::string& menu, int mode,
+                        std::initializer_list<std::pair<const char*, const char*>> rows, int after,
+                        Pred enabled) {
+    for (const auto& [name, path] : rows)
+        add(0, menu + name, dialog(mode, path, after), enabled);
+}
+
+// Trace entries: the light source (never a selected detector or lens) becomes the selection
+// and the current light source; the stored trace settings of that source preset the template
+// values; the path says whether the rays are kept.
+std::function<void()> ViewMenus::trace(std::string nosave, std::string yessave,
+                                       Preset preset) const {
+    CQelView* v = view_;
+    QelViewState& st = state_;
+    return [v, &st, nosave, yessave, preset] {
+        const std::string path = saveRays ? yessave : nosave;
+        const int source = traceSourceObject();
+        if (source < 1) {
+            // No light source: the dialog says there is no object, the selection stays.
+            const int selected = viewObject;
+            viewObject = 0;
+            v->RunCommandDialog(-1, path);
+            viewObject = selected;
+            return;
+        }
+        currentLightSource = source;
+        if (viewObject != source) {
+            viewObject = source;
+            if (CQelDoc* doc = v->ui().document()) doc->hooks().selectViewObjectItem();
+        }
+        if (st.sourcePreset && st.sourceObject == currentLightSource) {
+            CDefineParams& p = defineParams;
+            p.SetParam(0, currentLightSource);
+            p.SetParam(1, st.sourceCounts[0]);
+            switch (preset) {
+            case kCollimated:
+                p.SetParam(2, st.sourceCounts[1]);
+                p.SetParam(3, st.sourceSizes[0]);
+                p.SetParam(4, st.sourceSizes[1]);
+                break;
+            case kCone:
+                p.SetParam(2, st.sourceCounts[1]);
+                p.SetParam(3, st.sourceAngles[0] * 57.29577950560105);
+                p.SetParam(4, st.sourceAngles[1] * 57.29577950560105);
+                break;
+            case kCosLamp:
+                break;
+            }
+        }
+        v->RunCommandDialog(-1, path);
     };
+}
+
+std::function<void()> ViewMenus::issue(std::string text) const {
+    CQelView* v = view_;
+    return [v, text] { v->IssueCommand("%s", text.c_str()); };
+}
+
+std::function<void()> ViewMenus::objectCommand(const char* verb) const {
+    CQelView* v = view_;
+    QelViewState& st = state_;
+    return [v, &st, verb] {
+        if (std::string(verb) == "deactivate" && st.verifyTrace) v->ui().infoBox("on menu");
+        if (v->ExecuteText(std::string(verb) + " " + objectLabel(viewObject))) v->FinishViewCommand();
+    };
+}
+
+void ViewMenus::toggle(std::string path, int& flag, int after, std::function<void()> also,
+                       int id) {
+    CQelView* v = view_;
+    int* f = &flag;
+    add(id, std::move(path), [v, f, after, also] {
+        *f = !*f;
+        if (also) also();
+        if (after & kFinish) v->FinishViewCommand();
+        if (after & kRedraw) v->RedrawIfAutoRedraw();
+    }, {}, check([f](const ViewSnapshot&) { return *f != 0; }));
+}
+
+void ViewMenus::selectorMode(const char* path, int mode, int id) {
+    QelViewState& st = state_;
+    const int m = mode;
+    add(id, path, [&st, m] { st.selectorMode = m; }, {},
+        check([m](const ViewSnapshot& s) { return s.selectorMode == m; }));
+}
+
+// View types.
+std::function<void()> ViewMenus::type(int t) const {
+    CQelView* v = view_;
+    return [v, t] { v->SetViewType(t); };
+}
+
+// Tool dialogs.
+std::function<void()> ViewMenus::tool(std::string name) {
+    return [name] {
+        if (viewSeams().toolDialog) {
+            viewSeams().toolDialog(name);
+            return;
+        }
+        if (viewSeams().clearRedefinitionMark) viewSeams().clearRedefinitionMark();
+        redefineMode = 0;
+    };
+}
+
+void ViewMenus::designMenu() {
     dialogs("&Design>", 1,
             {{"Lightsource", "define/lightsource"}, {"Axis...", "define/axis"}});
     dialogs("&Design>Lens>", 1, {{"Spherical...", "define/lens/spherical"}});
-    toolbar("Define a rectangular lens with a cylindrical front and back surface.",
-            dialog(1, "define/lens/cylindrical"));
     dialogs("&Design>Lens>Cylindrical>", 1,
             {{"x-powered...", "define/lens/cylindrical/x_powered"},
              {"y-powered...", "define/lens/cylindrical/y_powered"}});
@@ -206,159 +354,143 @@ std::vector<ViewEntry> viewEntries(CQelView& view) {
     dialogs("&Design>Cavity>", 2,
             {{"Ellipsoid...", "define/cavity/ellipsoid"}, {"Cone...", "define/cavity/cone"},
              {"Cylinder...", "define/cavity/cylinder"}, {"Eltrough...", "define/cavity/eltrough"}});
-    dialogs("#105>Conic>", 3,
-            {{"Rectangle...", "define/mirror/conic/rectang"}, {"Round...", "define/mirror/conic/round"}});
     dialogs("&Design>Mirror...>Flat>", 4,
             {{"Oval...", "define/mirror/flat/oval"}, {"Rectangle...", "define/mirror/flat/rectang"}});
     dialogs("&Design>Mirror...>Parabolic>", 3,
             {{"Oval...", "define/mirror/parabolic/oval"},
              {"Rectangle...", "define/mirror/parabolic/rectangle"}});
-    dialogs("#105>Pledge>", 3,
-            {{"Xhw...", "define/mirror/parabolic/pledge/xhw"},
-             {"Yhw...", "define/mirror/parabolic/pledge/yhw"},
-             {"Zdepth...", "define/mirror/parabolic/pledge/zdepth"}});
     dialogs("&Design>Mirror...>Spherical>", 3,
             {{"Oval...", "define/mirror/spherical/oval"},
              {"Rectangle...", "define/mirror/spherical/rectangle"}});
-    dialogs("#105>", 3, {{"Pledge...", "define/mirror/spherical/pledge"}});
     dialogs("&Design>Mirror...>", 3, {{"Trough...", "define/mirror/trough"}});
     add(0, "&Design>Mirror...>CPC...", dialog(3, "define/mirror/cpc"));
-    dialogs("#105>Polynet>", 1, {{"Start...", "polynet/noconfirm/start"}});
-    dialogs("#105>Polynet>", 0,
-            {{"Locus...", "polynet/noconfirm/locus"}, {"Point...", "polynet/noconfirm/point"},
-             {"Polygon...", "polynet/noconfirm/polygon"}, {"Thick...", "polynet/noconfirm/thick"},
-             {"Vertex...", "polynet/noconfirm/vertex"}});
-    dialogs("#105>Polynet>", -1, {{"Normalize", "polynet/noconfirm/normalize"}});
-    for (const char* word : {"Chain", "Close", "Finish", "Output"}) {
-        const std::string text = std::string(word) == "Finish"   ? "polynet/finish"
-                                 : std::string(word) == "Output" ? "polynet/output"
-                                 : "polynet/noconfirm/" + std::string(word == std::string("Chain") ? "chain" : "close");
-        add(0, std::string("#105>Polynet>") + word, [v, text] { v->IssueCommand("%s", text.c_str()); });
-    }
-    dialogs("#105>", -1, {{"Center...", "modify/center"}, {"Extents...", "modify/extent"}}, kFinish);
-    toolbar("Modify volume absorbtion component of an object medium.",
-            dialog(-1, "modify/object/absor", kFinish));
+    add(0, "&Design>Replicate...", tool("Replicate..."), haveObjects);
+}
+
+void ViewMenus::modifyMenu() {
     add(0, "&Modify>Polynet...", dialog(-1, "polynet/noconfirm/modify", kFinish));
-    dialogs("#105>", -1, {{"SurfaceAttrib...", "modify/surface/attrib"}}, kFinish);
-    toolbar("Add a hole to a single surface mirror.", dialog(-1, "modify/surface/hole", kFinish));
-    dialogs("#105>SurfaceHole...>", -1,
-            {{"Delete...", "modify/surface/hole/delete"}, {"Oval...", "modify/surface/hole/oval"},
-             {"Rectangular...", "modify/surface/hole/rectangular"}},
-            kFinish);
-    dialogs("#105>Object>", -1,
-            {{"Index...", "modify/object/index"}, {"Absorbtivity...", "modify/object/absorbtivity"}},
-            kFinish, haveObjects);
-    dialogs("#105>AltSurfaces>", -1,
-            {{"Aspheric...", "modify/altsurfaces/aspheric/radial"},
-             {"Grating...", "modify/altsurfaces/grating/x_cylindrical"},
-             {"Toric...", "modify/altsurfaces/toric"}},
-            kFinish | kRedraw);
-    dialogs("#105>SurfaceFresnel>", -1,
-            {{"Fresnel...", "modify/surface/fresnel/on"}, {"LWIR Metal...", "modify/surface/lwirmetal/on"},
-             {"Metal...", "modify/surface/metal/on"}, {"Off (Normal)...", "modify/surface/fresnel/off"}},
-            kFinish | kRedraw);
-    dialogs("#105>Scatterer>", -1,
-            {{"Gaussian...", "modify/scatterer/gaussian"}, {"Lambertian...", "modify/scatterer/lambertian"},
-             {"None...", "modify/scatterer/none"}, {"PowerLaw...", "modify/scatterer/powerlaw"},
-             {"X-Y Exponential...", "modify/scatterer/xy_exponential"}},
-            kFinish);
-    dialogs("#105>Scatterer>", -1, {{"Show...", "modify/scatterer/show"}});
+}
+
+void ViewMenus::editMenu() {
     dialogs("&Edit>", -1, {{"Delete", "delete"}}, kFinish, haveObjects);
+    add(0, "&Edit>Activate", objectCommand("activate"), haveObjects);
+    add(0, "&Edit>Deactivate", objectCommand("deactivate"), haveObjects);
+    add(0, "&Edit>Remove...", objectCommand("remove"));
+    add(0, "&Edit>Place...", tool("Place..."), haveObjects);
+    add(0, "&Edit>Rotate...", tool("Rotate..."));
+    add(0, "&Edit>Translate...", tool("Translate..."));
+
+    // The clipboard.
+    CQelView* v = view_;
+    add(57634, "&Edit>CopyBitmap", [v] { v->ui().copyBitmap(); }, {}, {}, {}, "Ctrl+C");
+    add(0, "&Edit>CopyMetafile", [v] { v->ui().copyMetafile(); });
+}
+
+void ViewMenus::analyzeMenu() {
+    CQelView* v = view_;
+    QelViewState& st = state_;
     dialogs("&Analyze>&Energy>", -2,
             {{"Encircled...", "energy/encircled"}, {"X Linear...", "energy/xlinear"},
              {"Y Linear...", "energy/ylinear"}});
-    dialogs("#105>", 0, {{"Polar...", "energy/polar"}}, kFinish | kRedraw);
-    toolbar("Highlight a particular surface or facet of an object in a users selectable color.",
-            dialog(0, "echo/on/surfacehilite"));
-    toolbar("Display a ray segment highlighted in a user selectable color.", dialog(0, "echo/on/rayhilite"));
-    toolbar("Display numerical text showing object location geometry - placement and rotation",
-            dialog(-3, "display/geometry"));
     dialogs("&Analyze>&Display>", -3,
             {{"Object...", "display/object"}, {"AltSurfaces...", "display/altsurface"},
              {"Extents...", "display/extent"}, {"Surface...", "display/surface"}});
-    dialogs("#105>", -3, {{"Parameters...", "display/parameter"}});
     dialogs("&Analyze>Radiometer>", -1,
             {{"Attach...", "radiometer/attach"}, {"Clear...", "radiometer/reset"},
              {"Remove...", "radiometer/remove"}, {"Textout...", "radiometer/textout"}},
             kFinish, haveDetector);
-    toolbar("Resets the number of bins in x and y in the radiometer attached to the selected part.",
-            dialog(-1, "radiometer/resize", kFinish), haveDetector);
-    dialogs("&Options>", 0,
-            {{"Iteration...", "set/iteration"}, {"ProximityGlue...", "set/proximity"},
-             {"RayTraceLimits...", "set/raylimit"}},
-            kFinish);
-    dialogs("&Window>SunPosition>", 0,
-            {{"Relative...", "set/sun/relative"}, {"Absolute...", "set/sun/absolute"}});
 
-    // Trace entries: the light source (never a selected detector or lens) becomes the selection
-    // and the current light source; the stored trace settings of that source preset the template
-    // values; the path says whether the rays are kept.
-    enum Preset { kCollimated, kCone, kCosLamp };
-    auto trace = [v, &st](std::string nosave, std::string yessave, Preset preset) {
-        return [v, &st, nosave, yessave, preset] {
-            const std::string path = saveRays ? yessave : nosave;
-            const int source = traceSourceObject();
-            if (source < 1) {
-                // No light source: the dialog says there is no object, the selection stays.
-                const int selected = viewObject;
-                viewObject = 0;
-                v->RunCommandDialog(-1, path);
-                viewObject = selected;
-                return;
-            }
-            currentLightSource = source;
-            if (viewObject != source) {
-                viewObject = source;
-                if (CQelDoc* doc = v->ui().document()) doc->hooks().selectViewObjectItem();
-            }
-            if (st.sourcePreset && st.sourceObject == currentLightSource) {
-                CDefineParams& p = defineParams;
-                p.SetParam(0, currentLightSource);
-                p.SetParam(1, st.sourceCounts[0]);
-                switch (preset) {
-                case kCollimated:
-                    p.SetParam(2, st.sourceCounts[1]);
-                    p.SetParam(3, st.sourceSizes[0]);
-                    p.SetParam(4, st.sourceSizes[1]);
-                    break;
-                case kCone:
-                    p.SetParam(2, st.sourceCounts[1]);
-                    p.SetParam(3, st.sourceAngles[0] * 57.29577950560105);
-                    p.SetParam(4, st.sourceAngles[1] * 57.29577950560105);
-                    break;
-                case kCosLamp:
-                    break;
-                }
-            }
-            v->RunCommandDialog(-1, path);
-        };
-    };
-    toolbar("Traces a collimated  (parallel)  bundle of rays from the lightsource.",
-            trace("raytrace/new/collimated/nosave", "raytrace/new/collimated/yessave", kCollimated));
     for (const char* kind : {"eqang", "eqsolid", "fullangle"}) {
         const std::string base = std::string("raytrace/new/cone/") + kind;
         const char* name = std::string(kind) == "eqang" ? "Eqangle..." : std::string(kind) == "eqsolid" ? "Eqsolid..." : "Fullangle...";
         add(0, std::string("&Analyze>&Raytrace>Cone>") + name, trace(base + "/nosave", base + "/yessave", kCone));
     }
-    add(0, "#105>CosineLamp...",
-        trace("raytrace/new/coslamp/nosave", "raytrace/new/coslamp/yessave", kCosLamp));
     add(0, "&Analyze>&Raytrace>Collimated>Oval...",
         trace("raytrace/new/collimated/oval/nosave", "raytrace/new/collimated/oval/yessave", kCollimated));
     add(0, "&Analyze>&Raytrace>Collimated>Rectangle...",
         trace("raytrace/new/collimated/rectangle/nosave", "raytrace/new/collimated/rectangle/yessave",
               kCollimated));
-    toolbar("Trace rays from a custom source.",
-            trace("raytrace/new/custom/nosave", "raytrace/new/custom/yessave", kCone));
     add(0, "&Analyze>&Raytrace>Extended>Oval...",
         trace("raytrace/new/custom/nosave/oval", "raytrace/new/custom/yessave/oval", kCone));
     add(0, "&Analyze>&Raytrace>Extended>Rectangle...",
         trace("raytrace/new/custom/nosave/rect", "raytrace/new/custom/yessave/rect", kCone));
 
-    // Entries that issue a fixed command.
-    auto issue = [v](std::string text) { return [v, text] { v->IssueCommand("%s", text.c_str()); }; };
-    auto check = [](auto get) { return Pred(get); };
     add(0, "&Analyze>&Display>Rays", issue("display/ray"));
     add(0, "&Analyze>&Display>Geometry", issue("display/geometry"));
+    add(32981, "&Analyze>&Energy>RepeatLast", [v] {
+        CQelDoc* doc = v->ui().document();
+        if (!doc || doc->LastEnergyCommand().empty()) return;
+        const std::string text = doc->LastEnergyCommand();
+        v->IssueCommand("%s", text.c_str());
+    });
+
+    toggle("&Analyze>&Energy>Preferences>Density", energyDensity, kNone);
+    toggle("&Analyze>&Energy>Preferences>Percentage", energyPercentage, kNone);
+    add(0, "&Analyze>&Energy>Preferences>Absolute", [] { energyAbsolute = 1; }, {},
+        check([](const ViewSnapshot& s) { return s.energyAbsolute == 1; }));
+    add(0, "&Analyze>&Energy>Preferences>Relative", [] { energyAbsolute = 0; }, {},
+        check([](const ViewSnapshot& s) { return s.energyAbsolute == 0; }));
+    add(0, "&Analyze>&Energy>EnergyFile", [&st] {
+        if (st.dataOutputOn) {
+            st.dataOutputOn = 0;
+            st.dataOutputFile.clear();
+            return;
+        }
+        const auto& ask = viewSeams().dataOutputDialog;
+        if (auto name = ask ? ask() : std::nullopt) {
+            st.dataOutputOn = 1;
+            st.dataOutputFile = *name;
+        }
+    }, {}, check([](const ViewSnapshot& s) { return s.dataOutputOn != 0; }));
+}
+
+void ViewMenus::optionsMenu() {
+    CQelView* v = view_;
+    dialogs("&Options>", 0,
+            {{"Iteration...", "set/iteration"}, {"ProximityGlue...", "set/proximity"},
+             {"RayTraceLimits...", "set/raylimit"}},
+            kFinish);
+    add(0, "&Options>SphLensVertex",
+        [v] { v->IssueCommand(sphLensVertex ? "set/sphlensvertex/off" : "set/sphlensvertex/on"); }, {},
+        check([](const ViewSnapshot& s) { return s.sphLensVertex != 0; }));
+    add(32930, "&Options>UpdateAll", [v] {
+        v->RepeatLastTrace();
+        v->ui().updateAllViews();
+    });
+
+    toggle("&Options>AutoRedraw", autoRedraw, kRedraw, {}, 32784);
+    toggle("&Options>AutoRetrace", autoRetrace, kFinish | kRedraw, {}, 32783);
+    toggle("&Options>FresnelReflect", fresnelOn, kFinish);
+    toggle("&Options>SaveRays", saveRays, kNone, [] {
+        if (!saveRays) {
+            closeRayFile();
+            removeDataFile(rayFilePath());
+        }
+    });
+    add(0, "&Options>SaveSpots", [] {
+        spotsOff = !spotsOff;
+        if (spotsOff) {
+            closeRayFile();
+            closeSpotFile();
+            removeDataFile(rayFilePath());
+            removeDataFile(spotFilePath());
+        }
+    }, {}, check([](const ViewSnapshot& s) { return s.spotsOff == 0; }));
+    const std::tuple<const char*, int, int> modes[] = {{"&Options>SelectorMode>AzEl", 1, 32869},
+                                                       {"&Options>SelectorMode>SizeBox", 2, 32868},
+                                                       {"&Options>SelectorMode>Point", 4, 32867}};
+    for (const auto& [path, mode, id] : modes)
+        selectorMode(path, mode, id);
+
+    add(0, "&Options>Wavelength...", tool("Wavelength..."));
+}
+
+void ViewMenus::windowMenu() {
+    CQelView* v = view_;
+    QelViewState& st = state_;
+    dialogs("&Window>SunPosition>", 0,
+            {{"Relative...", "set/sun/relative"}, {"Absolute...", "set/sun/absolute"}});
+
     const std::pair<const char*, int> resolutions[] = {{"High", 3}, {"Medium", 2}, {"Low", 1}};
     for (const auto& [name, level] : resolutions) {
         const std::string word = level == 3 ? "hi" : level == 2 ? "med" : "low";
@@ -372,8 +504,6 @@ std::vector<ViewEntry> viewEntries(CQelView& view) {
         check([](const ViewSnapshot& s) { return s.unit == 0; }));
     add(0, "&Window>SetUnits>meters", [v] { v->IssueCommandDirect("set/units/met"); }, {},
         check([](const ViewSnapshot& s) { return s.unit == 3; }));
-    toolbar("Set units to feet.", issue("set/units/feet"), {},
-            check([](const ViewSnapshot& s) { return s.unit == 4; }));
     add(32865, "&Window>SnugWorkbox", [v, &st] {
         v->IssueCommand("set/workbox/snug");
         const double* h = workbox.halfSize;
@@ -383,15 +513,6 @@ std::vector<ViewEntry> viewEntries(CQelView& view) {
     add(0, "&Window>RayRainbow",
         [v] { v->IssueCommand(rayRainbow ? "set/rayrainbow/off" : "set/rayrainbow/on"); }, {},
         check([](const ViewSnapshot& s) { return s.rayRainbow != 0; }));
-    add(0, "&Options>SphLensVertex",
-        [v] { v->IssueCommand(sphLensVertex ? "set/sphlensvertex/off" : "set/sphlensvertex/on"); }, {},
-        check([](const ViewSnapshot& s) { return s.sphLensVertex != 0; }));
-    add(0, "&View>Monochrome", [v] {
-        const int was = monochrome;
-        monochrome = !monochrome;
-        v->IssueCommandDirect(was ? "set/color/mapped" : "set/color/mono");
-        v->RedrawIfAutoRedraw();
-    }, {}, check([](const ViewSnapshot& s) { return s.monochrome != 0; }));
     add(0, "&Window>FletchRays>Off", [v] {
         v->IssueCommandDirect("set/fletch/off");
         v->RedrawIfAutoRedraw();
@@ -402,6 +523,29 @@ std::vector<ViewEntry> viewEntries(CQelView& view) {
         v->RunCommandDialog(0, "set/fletch/on");
         v->RedrawIfAutoRedraw();
     });
+
+    toggle("&Window>Stereo3D(red/blue)", stereoMode, kRedraw);
+    add(0, "&Window>GridSnap>SnapOn...", [&st] { st.gridSnap = 1; }, {},
+        check([](const ViewSnapshot& s) { return s.gridSnap != 0; }));
+    add(0, "&Window>GridSnap>SnapOff..", [&st] { st.gridSnap = 0; }, {},
+        check([](const ViewSnapshot& s) { return s.gridSnap == 0; }));
+    toggle("&Window>FletchRays>AutoFletch", st.autoFletch, kNone);
+    toggle("&Window>ColorSpotsByEnergy", filmPlaneState().spotColourByEnergy, kNone);
+
+    add(0, "&Window>SetWorkbox...", tool("SetWorkbox..."));
+    add(0, "&Window>Perspective...", tool("Perspective..."));
+    add(0, "&Window>PlotScaling...", tool("PlotScaling..."));
+}
+
+void ViewMenus::viewMenu() {
+    CQelView* v = view_;
+    QelViewState& st = state_;
+    add(0, "&View>Monochrome", [v] {
+        const int was = monochrome;
+        monochrome = !monochrome;
+        v->IssueCommandDirect(was ? "set/color/mapped" : "set/color/mono");
+        v->RedrawIfAutoRedraw();
+    }, {}, check([](const ViewSnapshot& s) { return s.monochrome != 0; }));
     add(0, "&View>Grid", [v] {
         viewGrid = !viewGrid;
         gridOn = viewGrid ? 1 : 0;
@@ -434,121 +578,12 @@ std::vector<ViewEntry> viewEntries(CQelView& view) {
         }
         st.selectorMode = kSelectNormal;
     }, {}, check([](const ViewSnapshot& s) { return s.quickSurfaceHighlight != 0; }));
-    add(32981, "&Analyze>&Energy>RepeatLast", [v] {
-        CQelDoc* doc = v->ui().document();
-        if (!doc || doc->LastEnergyCommand().empty()) return;
-        const std::string text = doc->LastEnergyCommand();
-        v->IssueCommand("%s", text.c_str());
-    });
-    auto objectCommand = [v, &st](const char* verb) {
-        return [v, &st, verb] {
-            if (std::string(verb) == "deactivate" && st.verifyTrace) v->ui().infoBox("on menu");
-            if (v->ExecuteText(std::string(verb) + " " + objectLabel(viewObject))) v->FinishViewCommand();
-        };
-    };
-    add(0, "&Edit>Activate", objectCommand("activate"), haveObjects);
-    add(0, "&Edit>Deactivate", objectCommand("deactivate"), haveObjects);
-    add(0, "&Edit>Remove...", objectCommand("remove"));
     add(0, "&View>ReDraw", [v] { v->ui().updateAllViews(); });
-    toolbar("Retrace the last raytrace command issued.", [v] { v->RepeatLastTrace(); });
-    add(32930, "&Options>UpdateAll", [v] {
-        v->RepeatLastTrace();
-        v->ui().updateAllViews();
-    });
-    toolbar("Save the current plot as an MERIDYN plot file.", [v] {
-        saveRequested = 1;
-        const bool opened = openPlotFile(" ") != nullptr;
-        const std::string name = plotState().displayFileName;
-        v->ui().updateAllViews();
-        if (opened && v->ui().document())
-            v->ui().document()->hooks().addHistoryLine("Creating plot file " + name + ".");
-    });
-    toolbar("View and optionally change the object definition numerically.", [v] {
-        const auto& metamorph = viewSeams().metamorph;
-        std::string path;
-        // A polygon net (-1) has no definition to change.
-        if (!metamorph || metamorph(path) != 1) return;
-        // The dialog shows the stored values; OK redefines the object in place, and its sheet
-        // opens as after a define. Cancel changes nothing.
-        const auto before = modelVersion();
-        v->RunCommandDialog(1, path);
-        const bool redefined = modelVersion() != before && errorOccurred == 0;
-        v->FinishViewCommand();
-        if (redefined && shellState().showPropertyFrame) shellState().showPropertyFrame();
-    }, when([](const ViewSnapshot& s) { return s.viewObjectDefinable; }));
 
-    // Toggles and view settings.
-    auto toggle = [&](std::string path, int& flag, int after, std::function<void()> also = {},
-                      int id = 0) {
-        int* f = &flag;
-        add(id, std::move(path), [v, f, after, also] {
-            *f = !*f;
-            if (also) also();
-            if (after & kFinish) v->FinishViewCommand();
-            if (after & kRedraw) v->RedrawIfAutoRedraw();
-        }, {}, check([f](const ViewSnapshot&) { return *f != 0; }));
-    };
     toggle("&View>Rays", viewRays, kRedraw);
     toggle("&View>Box", viewBox, kRedraw);
     toggle("&View>Frame", viewFrame, kRedraw);
     toggle("&View>PolyNormals", viewModeState().facetNormals, kRedraw);
-    toggle("&Options>AutoRedraw", autoRedraw, kRedraw, {}, 32784);
-    toggle("&Options>AutoRetrace", autoRetrace, kFinish | kRedraw, {}, 32783);
-    toggle("&Window>Stereo3D(red/blue)", stereoMode, kRedraw);
-    add(0, "&Window>GridSnap>SnapOn...", [&st] { st.gridSnap = 1; }, {},
-        check([](const ViewSnapshot& s) { return s.gridSnap != 0; }));
-    add(0, "&Window>GridSnap>SnapOff..", [&st] { st.gridSnap = 0; }, {},
-        check([](const ViewSnapshot& s) { return s.gridSnap == 0; }));
-    toggle("&Window>FletchRays>AutoFletch", st.autoFletch, kNone);
-    toggle("&Window>ColorSpotsByEnergy", filmPlaneState().spotColourByEnergy, kNone);
-    toggle("&Options>FresnelReflect", fresnelOn, kFinish);
-    toggle("#105>AdvancedTraceEngine", st.advancedTrace, kFinish);
-    toggle("&Options>SaveRays", saveRays, kNone, [] {
-        if (!saveRays) {
-            closeRayFile();
-            removeDataFile(rayFilePath());
-        }
-    });
-    add(0, "&Options>SaveSpots", [] {
-        spotsOff = !spotsOff;
-        if (spotsOff) {
-            closeRayFile();
-            closeSpotFile();
-            removeDataFile(rayFilePath());
-            removeDataFile(spotFilePath());
-        }
-    }, {}, check([](const ViewSnapshot& s) { return s.spotsOff == 0; }));
-    toggle("&Analyze>&Energy>Preferences>Density", energyDensity, kNone);
-    toggle("&Analyze>&Energy>Preferences>Percentage", energyPercentage, kNone);
-    add(0, "&Analyze>&Energy>Preferences>Absolute", [] { energyAbsolute = 1; }, {},
-        check([](const ViewSnapshot& s) { return s.energyAbsolute == 1; }));
-    add(0, "&Analyze>&Energy>Preferences>Relative", [] { energyAbsolute = 0; }, {},
-        check([](const ViewSnapshot& s) { return s.energyAbsolute == 0; }));
-    add(0, "&Analyze>&Energy>EnergyFile", [&st] {
-        if (st.dataOutputOn) {
-            st.dataOutputOn = 0;
-            st.dataOutputFile.clear();
-            return;
-        }
-        const auto& ask = viewSeams().dataOutputDialog;
-        if (auto name = ask ? ask() : std::nullopt) {
-            st.dataOutputOn = 1;
-            st.dataOutputFile = *name;
-        }
-    }, {}, check([](const ViewSnapshot& s) { return s.dataOutputOn != 0; }));
-    const std::tuple<const char*, int, int> modes[] = {{"&Options>SelectorMode>AzEl", 1, 32869},
-                                                       {"&Options>SelectorMode>SizeBox", 2, 32868},
-                                                       {"&Options>SelectorMode>Point", 4, 32867},
-                                                       {"#105>SelectorMode>Normal", 3, 0}};
-    for (const auto& [path, mode, id] : modes) {
-        const int m = mode;
-        add(id, path, [&st, m] { st.selectorMode = m; }, {},
-            check([m](const ViewSnapshot& s) { return s.selectorMode == m; }));
-    }
-    toggle("#105>Verify", st.verifyTrace, kNone);
-    toggle("#105>ScanRays>AutoScan", st.autoScan, kNone);
-    // The angular analysis over 180 degrees in 18 buckets: the polar energy command's defaults.
-    add(0, "#105>ScanRays>ScanNow", [v] { v->IssueCommand("energy/polar"); });
     // The solid views show the image view/image rendered, as the console's picture does.
     const Pred solidEnabled = when([](const ViewSnapshot& s) { return s.memsplit && s.hasRenderedImage; });
     add(0, "&View>Type>SolidModel", [v] {
@@ -559,10 +594,7 @@ std::vector<ViewEntry> viewEntries(CQelView& view) {
         solidMode = solidMode == 2 ? 0 : 2;
         v->RedrawIfAutoRedraw();
     }, solidEnabled, check([](const ViewSnapshot& s) { return s.solidMode == 2; }));
-    add(0, "#105>Tour", [v] { runTour(*v); });
 
-    // View types.
-    auto type = [v](int t) { return [v, t] { v->SetViewType(t); }; };
     add(32768, "&View>Type>Perspective (System)", type(0), {},
         check([](const ViewSnapshot& s) { return s.systemMode != 0; }));
     add(32769, "&View>Type>Orthographic", type(1), {},
@@ -584,37 +616,14 @@ std::vector<ViewEntry> viewEntries(CQelView& view) {
     add(33012, "&View>Type>PolarRadiometer", type(12),
         when([](const ViewSnapshot& s) { return s.selectedPolynetRadiometer; }),
         check([](const ViewSnapshot& s) { return s.viewType == 12; }));
-    const std::pair<const char*, int> polars[] = {{"X", 11}, {"Y", 8}, {"Z", 9}, {"XY", 10}};
-    for (const auto& [name, t] : polars) {
-        const int want = t;
-        add(0, std::string("#105>Polar>") + name, type(t), {},
-            check([want](const ViewSnapshot& s) { return s.viewType == want; }));
-    }
 
-    // Tool dialogs.
-    auto tool = [v](std::string name) {
-        return [v, name] {
-            if (viewSeams().toolDialog) {
-                viewSeams().toolDialog(name);
-                return;
-            }
-            if (viewSeams().clearRedefinitionMark) viewSeams().clearRedefinitionMark();
-            redefineMode = 0;
-        };
-    };
-    add(0, "&Edit>Place...", tool("Place..."), haveObjects);
-    add(0, "&Edit>Rotate...", tool("Rotate..."));
-    add(0, "&Edit>Translate...", tool("Translate..."));
-    add(0, "&Window>SetWorkbox...", tool("SetWorkbox..."));
-    add(0, "&Options>Wavelength...", tool("Wavelength..."));
-    add(0, "&Window>Perspective...", tool("Perspective..."));
     add(0, "&View>Solid...", tool("Solid..."));
     add(0, "&View>IGES export...", tool("IGES export..."));
-    add(0, "&Window>PlotScaling...", tool("PlotScaling..."));
-    add(0, "&Design>Replicate...", tool("Replicate..."), haveObjects);
-    add(0, "#105>AltSurfaces>Fresnel...", tool("AltSurfaces>Fresnel..."));
+}
 
-    // Printing and the clipboard.
+// Printing.
+void ViewMenus::fileMenu() {
+    CQelView* v = view_;
     add(57607, "&File>&Print...", [v] { v->ui().print(false); }, {}, {}, {}, "Ctrl+P");
     add(57609, "&File>Print Pre&view", [v] { v->ui().print(true); });
     add(0, "&File>PrintMetaFile...", [v] {
@@ -624,7 +633,137 @@ std::vector<ViewEntry> viewEntries(CQelView& view) {
         if (std::filesystem::path(file).extension().empty()) file += ".emf";
         v->ui().writeMetafile(file);
     });
-    add(57634, "&Edit>CopyBitmap", [v] { v->ui().copyBitmap(); }, {}, {}, {}, "Ctrl+C");
-    add(0, "&Edit>CopyMetafile", [v] { v->ui().copyMetafile(); });
-    return e;
+}
+
+// The view's context menu.
+void ViewMenus::contextMenu() {
+    CQelView* v = view_;
+    QelViewState& st = state_;
+    dialogs("#105>Conic>", 3,
+            {{"Rectangle...", "define/mirror/conic/rectang"}, {"Round...", "define/mirror/conic/round"}});
+    dialogs("#105>Pledge>", 3,
+            {{"Xhw...", "define/mirror/parabolic/pledge/xhw"},
+             {"Yhw...", "define/mirror/parabolic/pledge/yhw"},
+             {"Zdepth...", "define/mirror/parabolic/pledge/zdepth"}});
+    dialogs("#105>", 3, {{"Pledge...", "define/mirror/spherical/pledge"}});
+    dialogs("#105>Polynet>", 1, {{"Start...", "polynet/noconfirm/start"}});
+    dialogs("#105>Polynet>", 0,
+            {{"Locus...", "polynet/noconfirm/locus"}, {"Point...", "polynet/noconfirm/point"},
+             {"Polygon...", "polynet/noconfirm/polygon"}, {"Thick...", "polynet/noconfirm/thick"},
+             {"Vertex...", "polynet/noconfirm/vertex"}});
+    dialogs("#105>Polynet>", -1, {{"Normalize", "polynet/noconfirm/normalize"}});
+    for (const char* word : {"Chain", "Close", "Finish", "Output"}) {
+        const std::string text = std::string(word) == "Finish"   ? "polynet/finish"
+                                 : std::string(word) == "Output" ? "polynet/output"
+                                 : "polynet/noconfirm/" + std::string(word == std::string("Chain") ? "chain" : "close");
+        add(0, std::string("#105>Polynet>") + word, [v, text] { v->IssueCommand("%s", text.c_str()); });
+    }
+    dialogs("#105>", -1, {{"Center...", "modify/center"}, {"Extents...", "modify/extent"}}, kFinish);
+    dialogs("#105>", -1, {{"SurfaceAttrib...", "modify/surface/attrib"}}, kFinish);
+    dialogs("#105>SurfaceHole...>", -1,
+            {{"Delete...", "modify/surface/hole/delete"}, {"Oval...", "modify/surface/hole/oval"},
+             {"Rectangular...", "modify/surface/hole/rectangular"}},
+            kFinish);
+    dialogs("#105>Object>", -1,
+            {{"Index...", "modify/object/index"}, {"Absorbtivity...", "modify/object/absorbtivity"}},
+            kFinish, haveObjects);
+    dialogs("#105>AltSurfaces>", -1,
+            {{"Aspheric...", "modify/altsurfaces/aspheric/radial"},
+             {"Grating...", "modify/altsurfaces/grating/x_cylindrical"},
+             {"Toric...", "modify/altsurfaces/toric"}},
+            kFinish | kRedraw);
+    dialogs("#105>SurfaceFresnel>", -1,
+            {{"Fresnel...", "modify/surface/fresnel/on"}, {"LWIR Metal...", "modify/surface/lwirmetal/on"},
+             {"Metal...", "modify/surface/metal/on"}, {"Off (Normal)...", "modify/surface/fresnel/off"}},
+            kFinish | kRedraw);
+    dialogs("#105>Scatterer>", -1,
+            {{"Gaussian...", "modify/scatterer/gaussian"}, {"Lambertian...", "modify/scatterer/lambertian"},
+             {"None...", "modify/scatterer/none"}, {"PowerLaw...", "modify/scatterer/powerlaw"},
+             {"X-Y Exponential...", "modify/scatterer/xy_exponential"}},
+            kFinish);
+    dialogs("#105>Scatterer>", -1, {{"Show...", "modify/scatterer/show"}});
+    dialogs("#105>", 0, {{"Polar...", "energy/polar"}}, kFinish | kRedraw);
+    dialogs("#105>", -3, {{"Parameters...", "display/parameter"}});
+    add(0, "#105>CosineLamp...",
+        trace("raytrace/new/coslamp/nosave", "raytrace/new/coslamp/yessave", kCosLamp));
+
+    toggle("#105>AdvancedTraceEngine", st.advancedTrace, kFinish);
+    selectorMode("#105>SelectorMode>Normal", 3, 0);
+    toggle("#105>Verify", st.verifyTrace, kNone);
+    toggle("#105>ScanRays>AutoScan", st.autoScan, kNone);
+    // The angular analysis over 180 degrees in 18 buckets: the polar energy command's defaults.
+    add(0, "#105>ScanRays>ScanNow", [v] { v->IssueCommand("energy/polar"); });
+    add(0, "#105>Tour", [v] { runTour(*v); });
+
+    const std::pair<const char*, int> polars[] = {{"X", 11}, {"Y", 8}, {"Z", 9}, {"XY", 10}};
+    for (const auto& [name, t] : polars) {
+        const int want = t;
+        add(0, std::string("#105>Polar>") + name, type(t), {},
+            check([want](const ViewSnapshot& s) { return s.viewType == want; }));
+    }
+
+    add(0, "#105>AltSurfaces>Fresnel...", tool("AltSurfaces>Fresnel..."));
+}
+
+// The view's toolbar: buttons named by their prompts.
+void ViewMenus::toolbarButtons() {
+    CQelView* v = view_;
+    toolbar("Define a rectangular lens with a cylindrical front and back surface.",
+            dialog(1, "define/lens/cylindrical"));
+    toolbar("Modify volume absorbtion component of an object medium.",
+            dialog(-1, "modify/object/absor", kFinish));
+    toolbar("Add a hole to a single surface mirror.", dialog(-1, "modify/surface/hole", kFinish));
+    toolbar("Highlight a particular surface or facet of an object in a users selectable color.",
+            dialog(0, "echo/on/surfacehilite"));
+    toolbar("Display a ray segment highlighted in a user selectable color.", dialog(0, "echo/on/rayhilite"));
+    toolbar("Display numerical text showing object location geometry - placement and rotation",
+            dialog(-3, "display/geometry"));
+    toolbar("Resets the number of bins in x and y in the radiometer attached to the selected part.",
+            dialog(-1, "radiometer/resize", kFinish), haveDetector);
+    toolbar("Traces a collimated  (parallel)  bundle of rays from the lightsource.",
+            trace("raytrace/new/collimated/nosave", "raytrace/new/collimated/yessave", kCollimated));
+    toolbar("Trace rays from a custom source.",
+            trace("raytrace/new/custom/nosave", "raytrace/new/custom/yessave", kCone));
+    toolbar("Set units to feet.", issue("set/units/feet"), {},
+            check([](const ViewSnapshot& s) { return s.unit == 4; }));
+    toolbar("Retrace the last raytrace command issued.", [v] { v->RepeatLastTrace(); });
+    toolbar("Save the current plot as an MERIDYN plot file.", [v] {
+        saveRequested = 1;
+        const bool opened = openPlotFile(" ") != nullptr;
+        const std::string name = plotState().displayFileName;
+        v->ui().updateAllViews();
+        if (opened && v->ui().document())
+            v->ui().document()->hooks().addHistoryLine("Creating plot file " + name + ".");
+    });
+    toolbar("View and optionally change the object definition numerically.", [v] {
+        const auto& metamorph = viewSeams().metamorph;
+        std::string path;
+        // A polygon net (-1) has no definition to change.
+        if (!metamorph || metamorph(path) != 1) return;
+        // The dialog shows the stored values; OK redefines the object in place, and its sheet
+        // opens as after a define. Cancel changes nothing.
+        const auto before = modelVersion();
+        v->RunCommandDialog(1, path);
+        const bool redefined = modelVersion() != before && errorOccurred == 0;
+        v->FinishViewCommand();
+        if (redefined && shellState().showPropertyFrame) shellState().showPropertyFrame();
+    }, when([](const ViewSnapshot& s) { return s.viewObjectDefinable; }));
+}
+
+} // namespace
+
+std::vector<ViewEntry> viewEntries(CQelView& view) {
+    // The menus in the order the menu bar shows them first; within a menu the rows keep theirs.
+    ViewMenus menus(view);
+    menus.designMenu();
+    menus.modifyMenu();
+    menus.editMenu();
+    menus.analyzeMenu();
+    menus.optionsMenu();
+    menus.windowMenu();
+    menus.viewMenu();
+    menus.fileMenu();
+    menus.contextMenu();
+    menus.toolbarButtons();
+    return menus.take();
 }

@@ -176,257 +176,324 @@ void parallelRays(QPainter& p, double x0, double x1) {
         arrow(p, x0, y, x1, y, kRay);
 }
 
+// The toolbar pictures, one drawing each.
+
+void drawNew(QPainter& p) {
+    page(p, 3.5, 1.5, 10, 13);
+}
+
+void drawOpen(QPainter& p) {
+    box(p, QRectF(1.5, 4.5, 12, 9), QColor(230, 190, 60));
+    p.setPen(pen(kInk));
+    p.setBrush(QColor(250, 220, 110));
+    p.drawPolygon(QPolygonF({QPointF(3.5, 7.5), QPointF(15, 7.5), QPointF(13.5, 13.5),
+                             QPointF(1.5, 13.5)}));
+    p.setBrush(Qt::NoBrush);
+}
+
+void drawSave(QPainter& p) {
+    disk(p);
+}
+
+void drawPrint(QPainter& p) {
+    box(p, QRectF(4.5, 1.5, 7, 5), kPaper);
+    box(p, QRectF(1.5, 6.5, 13, 6), kMetal);
+    box(p, QRectF(4.5, 10.5, 7, 4), kPaper);
+    line(p, 11.5, 8.5, 12.5, 8.5, kGo, 1.5);
+}
+
+void drawPrintPreview(QPainter& p) {
+    page(p, 1.5, 1.5, 9, 12);
+    p.setPen(pen(kInk, 1.4));
+    p.setBrush(QColor(200, 230, 255, 180));
+    p.drawEllipse(QPointF(9.5, 9), 3.2, 3.2);
+    p.setBrush(Qt::NoBrush);
+    line(p, 11.8, 11.4, 14.5, 14.2, kInk, 2);
+}
+
+void drawPerspective(QPainter& p) {
+    box(p, QRectF(1.5, 5.5, 8, 8), QColor(200, 230, 255));
+    p.setPen(pen(kInk));
+    p.drawPolyline(QPolygonF({QPointF(1.5, 5.5), QPointF(6.5, 1.5), QPointF(14.5, 1.5),
+                              QPointF(14.5, 9.5), QPointF(9.5, 13.5)}));
+    p.drawLine(QPointF(9.5, 5.5), QPointF(14.5, 1.5));
+}
+
+void drawOrthographic(QPainter& p) {
+    box(p, QRectF(1.5, 1.5, 13, 13), kPaper);
+    line(p, 8, 1.5, 8, 14.5), line(p, 1.5, 8, 14.5, 8);
+    box(p, QRectF(9.5, 3, 3, 3), kGlass), box(p, QRectF(3, 9.5, 3, 3), kGlass);
+    box(p, QRectF(9.5, 9.5, 3, 3), kGlass);
+}
+
+void drawTypeX(QPainter& p) {
+    letter(p, 'X');
+}
+
+void drawTypeY(QPainter& p) {
+    letter(p, 'Y');
+}
+
+void drawTypeZ(QPainter& p) {
+    letter(p, 'Z');
+}
+
+void drawFilm(QPainter& p) {
+    box(p, QRectF(1.5, 2.5, 13, 11), QColor(60, 60, 60));
+    p.setPen(Qt::NoPen);
+    const QPointF spots[] = {{5, 6}, {8, 8}, {10, 6}, {7, 10}, {11, 10}, {8, 5}, {5, 9}};
+    for (const QPointF& s : spots) {
+        p.setBrush(QColor(255, 255, 120));
+        p.drawEllipse(s, 0.9, 0.9);
+    }
+    p.setBrush(Qt::NoBrush);
+}
+
+void drawIntensity(QPainter& p) {
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(spectrum((std::abs(i - 1.5) + std::abs(j - 1.5)) / 3.0));
+            p.drawRect(QRectF(2 + 3 * i, 2 + 3 * j, 3, 3));
+        }
+    p.setBrush(Qt::NoBrush);
+    p.setPen(pen(kInk));
+    p.drawRect(QRectF(1.5, 1.5, 13, 13));
+}
+
+void drawEnergy(QPainter& p) {
+    line(p, 2, 1.5, 2, 14), line(p, 2, 14, 15, 14);
+    curve(p, {2.5, 13.5}, {6, 13.5}, {6, 3}, {14.5, 3}, kRay, 1.6);
+}
+
+void drawPolarRadiometer(QPainter& p) {
+    p.setPen(pen(kMetal));
+    p.drawEllipse(QPointF(8, 8), 6.5, 6.5);
+    p.drawEllipse(QPointF(8, 8), 3.5, 3.5);
+    line(p, 8, 1.5, 8, 14.5, kMetal), line(p, 1.5, 8, 14.5, 8, kMetal);
+    curve(p, {8, 8}, {3, 1}, {13, 1}, {8, 8}, kRay, 1.4);
+}
+
+void drawAutoRedraw(QPainter& p) {
+    loop(p, 8, 8, 5.5, kGo);
+}
+
+void drawAutoRetrace(QPainter& p) {
+    loop(p, 8, 8, 5.5, kGo);
+    arrow(p, 2, 12, 11, 5, kRay);
+}
+
+void drawUpdateAll(QPainter& p) {
+    box(p, QRectF(4.5, 4.5, 7, 7), kGlass);
+    loop(p, 8, 8, 6.5, kDisk);
+}
+
+void drawReRunLastMacro(QPainter& p) {
+    page(p, 1.5, 1.5, 10, 13);
+    line(p, 3.5, 4.5, 8.5, 4.5, kMetal), line(p, 3.5, 6.5, 8.5, 6.5, kMetal);
+    p.setPen(Qt::NoPen);
+    p.setBrush(kGo);
+    p.drawPolygon(QPolygonF({QPointF(7, 8), QPointF(14.5, 11.5), QPointF(7, 15)}));
+    p.setBrush(Qt::NoBrush);
+}
+
+void drawSelectPoint(QPainter& p) {
+    line(p, 8, 1, 8, 6), line(p, 8, 10, 8, 15), line(p, 1, 8, 6, 8), line(p, 10, 8, 15, 8);
+    p.setPen(Qt::NoPen);
+    p.setBrush(kRay);
+    p.drawEllipse(QPointF(8, 8), 1.6, 1.6);
+    p.setBrush(Qt::NoBrush);
+}
+
+void drawSelectSizeBox(QPainter& p) {
+    QPen dashed = pen(kInk);
+    dashed.setDashPattern({2, 2});
+    p.setPen(dashed);
+    p.drawRect(QRectF(1.5, 1.5, 10, 9));
+    arrow(p, 7, 6, 14.5, 14.5, kDisk);
+}
+
+void drawSelectAzEl(QPainter& p) {
+    p.setPen(pen(kDisk));
+    p.drawEllipse(QPointF(8, 8), 5.5, 5.5);
+    p.drawEllipse(QRectF(2.5, 6, 11, 4));
+    line(p, 8, 2.5, 8, 13.5, kDisk);
+    p.setPen(pen(kRay, 1.4));
+    p.drawArc(QRectF(0.5, 0.5, 15, 15), 20 * 16, 140 * 16);
+    head(p, 1.8, 5.5, -0.6, 1, kRay);
+}
+
+void drawSnugWorkbox(QPainter& p) {
+    box(p, QRectF(5.5, 5.5, 5, 5), kGlass);
+    arrow(p, 1, 1, 5, 5), arrow(p, 15, 1, 11, 5), arrow(p, 1, 15, 5, 11), arrow(p, 15, 15, 11, 11);
+}
+
+void drawAddRays(QPainter& p) {
+    for (double y : {3.0, 7.0, 11.0})
+        line(p, 1.5, y, 9, y + 2, kRay, 1.2);
+    line(p, 12, 7, 12, 15, kGo, 2), line(p, 8, 11, 16, 11, kGo, 2);
+}
+
+void drawRepeatEnergy(QPainter& p) {
+    const double heights[] = {3, 7, 10, 6};
+    for (int i = 0; i < 4; ++i)
+        box(p, QRectF(1.5 + 3 * i, 14.5 - heights[i], 2, heights[i]), QColor(240, 160, 40));
+    loop(p, 12.5, 4, 2.5, kGo);
+}
+
+void drawObjectProperties(QPainter& p) {
+    box(p, QRectF(1.5, 2.5, 13, 12), kPaper);
+    box(p, QRectF(1.5, 2.5, 13, 3), QColor(170, 190, 230));
+    for (double y : {8.0, 10.5, 13.0}) {
+        line(p, 3, y, 6, y, kMetal);
+        line(p, 8, y, 13, y, kDisk);
+    }
+}
+
+void drawCylindricalLens(QPainter& p) {
+    slab(p, -2.5);
+}
+
+void drawAbsorption(QPainter& p) {
+    QLinearGradient g(0, 0, 16, 0);
+    g.setColorAt(0, QColor(210, 240, 255));
+    g.setColorAt(1, QColor(20, 50, 120));
+    p.setPen(pen(kInk));
+    p.setBrush(g);
+    p.drawRect(QRectF(3.5, 2.5, 9, 11));
+    p.setBrush(Qt::NoBrush);
+    arrow(p, 0.5, 8, 5, 8, kRay);
+    line(p, 11, 8, 15.5, 8, QColor(120, 0, 0), 1);
+}
+
+void drawHole(QPainter& p) {
+    p.setPen(pen(kInk));
+    p.setBrush(kMetal);
+    p.drawEllipse(QPointF(8, 8), 6.5, 6.5);
+    p.setBrush(kPaper);
+    p.drawEllipse(QPointF(8, 8), 2.5, 2.5);
+    p.setBrush(Qt::NoBrush);
+}
+
+void drawSurfaceHighlight(QPainter& p) {
+    const QPolygonF hex({QPointF(8, 1.5), QPointF(14, 5), QPointF(14, 11), QPointF(8, 14.5),
+                         QPointF(2, 11), QPointF(2, 5)});
+    p.setPen(pen(kInk));
+    p.setBrush(QColor(230, 230, 230));
+    p.drawPolygon(hex);
+    p.setBrush(Qt::NoBrush);
+    line(p, 14, 5, 14, 11, QColor(230, 0, 200), 2.6);
+}
+
+void drawRayHighlight(QPainter& p) {
+    p.setPen(pen(kInk, 1.2));
+    p.drawPolyline(QPolygonF({QPointF(1, 13), QPointF(5, 4), QPointF(10, 12), QPointF(15, 3)}));
+    line(p, 5, 4, 10, 12, QColor(230, 0, 200), 2.6);
+}
+
+void drawGeometry(QPainter& p) {
+    arrow(p, 3, 13, 14, 13, kRay);
+    arrow(p, 3, 13, 3, 2, kGo);
+    arrow(p, 3, 13, 10, 6, kDisk);
+}
+
+void drawRadiometerBins(QPainter& p) {
+    grid(p, QRectF(1.5, 1.5, 9, 9), 3, kMetal);
+    arrow(p, 8, 8, 14.5, 14.5, kRay);
+}
+
+void drawCollimatedTrace(QPainter& p) {
+    box(p, QRectF(1.5, 2.5, 3, 11), kLight, QColor(200, 130, 0));
+    parallelRays(p, 5.5, 15);
+}
+
+void drawCustomTrace(QPainter& p) {
+    for (int i = 0; i < 8; ++i) {
+        const double a = i * M_PI / 4 + M_PI / 8;
+        line(p, 8 + 3 * std::cos(a), 8 + 3 * std::sin(a), 8 + 7 * std::cos(a),
+             8 + 7 * std::sin(a), kRay, 1.2);
+    }
+    p.setPen(pen(kInk));
+    p.setBrush(QColor(200, 120, 220));
+    p.drawRect(QRectF(6, 6, 4, 4));
+    p.setBrush(Qt::NoBrush);
+}
+
+void drawFeet(QPainter& p) {
+    box(p, QRectF(0.5, 5.5, 15, 6), kLight, QColor(150, 110, 0));
+    for (int i = 0; i < 7; ++i)
+        line(p, 2 + 2 * i, 5.5, 2 + 2 * i, i % 2 ? 7.5 : 9, kInk);
+}
+
+void drawRetrace(QPainter& p) {
+    parallelRays(p, 1, 9);
+    loop(p, 11.5, 8, 3.5, kGo);
+}
+
+void drawPlotFile(QPainter& p) {
+    disk(p);
+    curve(p, {5, 6}, {7, 1}, {9, 8}, {11, 3}, kRay, 1.2);
+}
+
+void drawDefinition(QPainter& p) {
+    lens(p, 6, 6.5, 7);
+    line(p, 14.5, 2, 8.5, 12, QColor(190, 120, 40), 2.4);
+    line(p, 8.5, 12, 7.5, 14, kInk, 1.4);
+}
+
+void drawPlacement(QPainter& p) {
+    arrow(p, 8, 8, 8, 1, kDisk), arrow(p, 8, 8, 8, 15, kDisk);
+    arrow(p, 8, 8, 1, 8, kDisk), arrow(p, 8, 8, 15, 8, kDisk);
+    box(p, QRectF(6, 6, 4, 4), kGlass);
+}
+// The toolbar pictures by the paths of their entries.
 const std::map<std::string, Drawing>& toolDrawings() {
     static const std::map<std::string, Drawing> drawings = {
-        {"&File>&New (Clear)", [](QPainter& p) { page(p, 3.5, 1.5, 10, 13); }},
-        {"&File>&Open...",
-         [](QPainter& p) {
-             box(p, QRectF(1.5, 4.5, 12, 9), QColor(230, 190, 60));
-             p.setPen(pen(kInk));
-             p.setBrush(QColor(250, 220, 110));
-             p.drawPolygon(QPolygonF({QPointF(3.5, 7.5), QPointF(15, 7.5), QPointF(13.5, 13.5),
-                                      QPointF(1.5, 13.5)}));
-             p.setBrush(Qt::NoBrush);
-         }},
-        {"&File>&Save", [](QPainter& p) { disk(p); }},
-        {"&File>&Print...",
-         [](QPainter& p) {
-             box(p, QRectF(4.5, 1.5, 7, 5), kPaper);
-             box(p, QRectF(1.5, 6.5, 13, 6), kMetal);
-             box(p, QRectF(4.5, 10.5, 7, 4), kPaper);
-             line(p, 11.5, 8.5, 12.5, 8.5, kGo, 1.5);
-         }},
-        {"&File>Print Pre&view",
-         [](QPainter& p) {
-             page(p, 1.5, 1.5, 9, 12);
-             p.setPen(pen(kInk, 1.4));
-             p.setBrush(QColor(200, 230, 255, 180));
-             p.drawEllipse(QPointF(9.5, 9), 3.2, 3.2);
-             p.setBrush(Qt::NoBrush);
-             line(p, 11.8, 11.4, 14.5, 14.2, kInk, 2);
-         }},
-        {"&View>Type>Perspective (System)",
-         [](QPainter& p) {
-             box(p, QRectF(1.5, 5.5, 8, 8), QColor(200, 230, 255));
-             p.setPen(pen(kInk));
-             p.drawPolyline(QPolygonF({QPointF(1.5, 5.5), QPointF(6.5, 1.5), QPointF(14.5, 1.5),
-                                       QPointF(14.5, 9.5), QPointF(9.5, 13.5)}));
-             p.drawLine(QPointF(9.5, 5.5), QPointF(14.5, 1.5));
-         }},
-        {"&View>Type>Orthographic",
-         [](QPainter& p) {
-             box(p, QRectF(1.5, 1.5, 13, 13), kPaper);
-             line(p, 8, 1.5, 8, 14.5), line(p, 1.5, 8, 14.5, 8);
-             box(p, QRectF(9.5, 3, 3, 3), kGlass), box(p, QRectF(3, 9.5, 3, 3), kGlass);
-             box(p, QRectF(9.5, 9.5, 3, 3), kGlass);
-         }},
-        {"&View>Type>X", [](QPainter& p) { letter(p, 'X'); }},
-        {"&View>Type>Y", [](QPainter& p) { letter(p, 'Y'); }},
-        {"&View>Type>Z", [](QPainter& p) { letter(p, 'Z'); }},
-        {"&View>Type>Film",
-         [](QPainter& p) {
-             box(p, QRectF(1.5, 2.5, 13, 11), QColor(60, 60, 60));
-             p.setPen(Qt::NoPen);
-             const QPointF spots[] = {{5, 6}, {8, 8}, {10, 6}, {7, 10}, {11, 10}, {8, 5}, {5, 9}};
-             for (const QPointF& s : spots) {
-                 p.setBrush(QColor(255, 255, 120));
-                 p.drawEllipse(s, 0.9, 0.9);
-             }
-             p.setBrush(Qt::NoBrush);
-         }},
-        {"&View>Type>Intensity (radiometer)",
-         [](QPainter& p) {
-             for (int i = 0; i < 4; ++i)
-                 for (int j = 0; j < 4; ++j) {
-                     p.setPen(Qt::NoPen);
-                     p.setBrush(spectrum((std::abs(i - 1.5) + std::abs(j - 1.5)) / 3.0));
-                     p.drawRect(QRectF(2 + 3 * i, 2 + 3 * j, 3, 3));
-                 }
-             p.setBrush(Qt::NoBrush);
-             p.setPen(pen(kInk));
-             p.drawRect(QRectF(1.5, 1.5, 13, 13));
-         }},
-        {"&View>Type>Energy",
-         [](QPainter& p) {
-             line(p, 2, 1.5, 2, 14), line(p, 2, 14, 15, 14);
-             curve(p, {2.5, 13.5}, {6, 13.5}, {6, 3}, {14.5, 3}, kRay, 1.6);
-         }},
-        {"&View>Type>PolarRadiometer",
-         [](QPainter& p) {
-             p.setPen(pen(kMetal));
-             p.drawEllipse(QPointF(8, 8), 6.5, 6.5);
-             p.drawEllipse(QPointF(8, 8), 3.5, 3.5);
-             line(p, 8, 1.5, 8, 14.5, kMetal), line(p, 1.5, 8, 14.5, 8, kMetal);
-             curve(p, {8, 8}, {3, 1}, {13, 1}, {8, 8}, kRay, 1.4);
-         }},
-        {"&Options>AutoRedraw", [](QPainter& p) { loop(p, 8, 8, 5.5, kGo); }},
-        {"&Options>AutoRetrace",
-         [](QPainter& p) {
-             loop(p, 8, 8, 5.5, kGo);
-             arrow(p, 2, 12, 11, 5, kRay);
-         }},
-        {"&Options>UpdateAll",
-         [](QPainter& p) {
-             box(p, QRectF(4.5, 4.5, 7, 7), kGlass);
-             loop(p, 8, 8, 6.5, kDisk);
-         }},
-        {"&File>ReRunLastMacro",
-         [](QPainter& p) {
-             page(p, 1.5, 1.5, 10, 13);
-             line(p, 3.5, 4.5, 8.5, 4.5, kMetal), line(p, 3.5, 6.5, 8.5, 6.5, kMetal);
-             p.setPen(Qt::NoPen);
-             p.setBrush(kGo);
-             p.drawPolygon(QPolygonF({QPointF(7, 8), QPointF(14.5, 11.5), QPointF(7, 15)}));
-             p.setBrush(Qt::NoBrush);
-         }},
-        {"&Options>SelectorMode>Point",
-         [](QPainter& p) {
-             line(p, 8, 1, 8, 6), line(p, 8, 10, 8, 15), line(p, 1, 8, 6, 8), line(p, 10, 8, 15, 8);
-             p.setPen(Qt::NoPen);
-             p.setBrush(kRay);
-             p.drawEllipse(QPointF(8, 8), 1.6, 1.6);
-             p.setBrush(Qt::NoBrush);
-         }},
-        {"&Options>SelectorMode>SizeBox",
-         [](QPainter& p) {
-             QPen dashed = pen(kInk);
-             dashed.setDashPattern({2, 2});
-             p.setPen(dashed);
-             p.drawRect(QRectF(1.5, 1.5, 10, 9));
-             arrow(p, 7, 6, 14.5, 14.5, kDisk);
-         }},
-        {"&Options>SelectorMode>AzEl",
-         [](QPainter& p) {
-             p.setPen(pen(kDisk));
-             p.drawEllipse(QPointF(8, 8), 5.5, 5.5);
-             p.drawEllipse(QRectF(2.5, 6, 11, 4));
-             line(p, 8, 2.5, 8, 13.5, kDisk);
-             p.setPen(pen(kRay, 1.4));
-             p.drawArc(QRectF(0.5, 0.5, 15, 15), 20 * 16, 140 * 16);
-             head(p, 1.8, 5.5, -0.6, 1, kRay);
-         }},
-        {"&Window>SnugWorkbox",
-         [](QPainter& p) {
-             box(p, QRectF(5.5, 5.5, 5, 5), kGlass);
-             arrow(p, 1, 1, 5, 5), arrow(p, 15, 1, 11, 5), arrow(p, 1, 15, 5, 11), arrow(p, 15, 15, 11, 11);
-         }},
-        {"&Options>AddRays",
-         [](QPainter& p) {
-             for (double y : {3.0, 7.0, 11.0})
-                 line(p, 1.5, y, 9, y + 2, kRay, 1.2);
-             line(p, 12, 7, 12, 15, kGo, 2), line(p, 8, 11, 16, 11, kGo, 2);
-         }},
-        {"&Analyze>&Energy>RepeatLast",
-         [](QPainter& p) {
-             const double heights[] = {3, 7, 10, 6};
-             for (int i = 0; i < 4; ++i)
-                 box(p, QRectF(1.5 + 3 * i, 14.5 - heights[i], 2, heights[i]), QColor(240, 160, 40));
-             loop(p, 12.5, 4, 2.5, kGo);
-         }},
-        {"&Edit>ObjectProperties...",
-         [](QPainter& p) {
-             box(p, QRectF(1.5, 2.5, 13, 12), kPaper);
-             box(p, QRectF(1.5, 2.5, 13, 3), QColor(170, 190, 230));
-             for (double y : {8.0, 10.5, 13.0}) {
-                 line(p, 3, y, 6, y, kMetal);
-                 line(p, 8, y, 13, y, kDisk);
-             }
-         }},
+        {"&File>&New (Clear)", drawNew},
+        {"&File>&Open...", drawOpen},
+        {"&File>&Save", drawSave},
+        {"&File>&Print...", drawPrint},
+        {"&File>Print Pre&view", drawPrintPreview},
+        {"&View>Type>Perspective (System)", drawPerspective},
+        {"&View>Type>Orthographic", drawOrthographic},
+        {"&View>Type>X", drawTypeX},
+        {"&View>Type>Y", drawTypeY},
+        {"&View>Type>Z", drawTypeZ},
+        {"&View>Type>Film", drawFilm},
+        {"&View>Type>Intensity (radiometer)", drawIntensity},
+        {"&View>Type>Energy", drawEnergy},
+        {"&View>Type>PolarRadiometer", drawPolarRadiometer},
+        {"&Options>AutoRedraw", drawAutoRedraw},
+        {"&Options>AutoRetrace", drawAutoRetrace},
+        {"&Options>UpdateAll", drawUpdateAll},
+        {"&File>ReRunLastMacro", drawReRunLastMacro},
+        {"&Options>SelectorMode>Point", drawSelectPoint},
+        {"&Options>SelectorMode>SizeBox", drawSelectSizeBox},
+        {"&Options>SelectorMode>AzEl", drawSelectAzEl},
+        {"&Window>SnugWorkbox", drawSnugWorkbox},
+        {"&Options>AddRays", drawAddRays},
+        {"&Analyze>&Energy>RepeatLast", drawRepeatEnergy},
+        {"&Edit>ObjectProperties...", drawObjectProperties},
         {"#toolbar>Define a rectangular lens with a cylindrical front and back surface.",
-         [](QPainter& p) { slab(p, -2.5); }},
-        {"#toolbar>Modify volume absorbtion component of an object medium.",
-         [](QPainter& p) {
-             QLinearGradient g(0, 0, 16, 0);
-             g.setColorAt(0, QColor(210, 240, 255));
-             g.setColorAt(1, QColor(20, 50, 120));
-             p.setPen(pen(kInk));
-             p.setBrush(g);
-             p.drawRect(QRectF(3.5, 2.5, 9, 11));
-             p.setBrush(Qt::NoBrush);
-             arrow(p, 0.5, 8, 5, 8, kRay);
-             line(p, 11, 8, 15.5, 8, QColor(120, 0, 0), 1);
-         }},
-        {"#toolbar>Add a hole to a single surface mirror.",
-         [](QPainter& p) {
-             p.setPen(pen(kInk));
-             p.setBrush(kMetal);
-             p.drawEllipse(QPointF(8, 8), 6.5, 6.5);
-             p.setBrush(kPaper);
-             p.drawEllipse(QPointF(8, 8), 2.5, 2.5);
-             p.setBrush(Qt::NoBrush);
-         }},
+         drawCylindricalLens},
+        {"#toolbar>Modify volume absorbtion component of an object medium.", drawAbsorption},
+        {"#toolbar>Add a hole to a single surface mirror.", drawHole},
         {"#toolbar>Highlight a particular surface or facet of an object in a users selectable color.",
-         [](QPainter& p) {
-             const QPolygonF hex({QPointF(8, 1.5), QPointF(14, 5), QPointF(14, 11), QPointF(8, 14.5),
-                                  QPointF(2, 11), QPointF(2, 5)});
-             p.setPen(pen(kInk));
-             p.setBrush(QColor(230, 230, 230));
-             p.drawPolygon(hex);
-             p.setBrush(Qt::NoBrush);
-             line(p, 14, 5, 14, 11, QColor(230, 0, 200), 2.6);
-         }},
+         drawSurfaceHighlight},
         {"#toolbar>Display a ray segment highlighted in a user selectable color.",
-         [](QPainter& p) {
-             p.setPen(pen(kInk, 1.2));
-             p.drawPolyline(QPolygonF({QPointF(1, 13), QPointF(5, 4), QPointF(10, 12), QPointF(15, 3)}));
-             line(p, 5, 4, 10, 12, QColor(230, 0, 200), 2.6);
-         }},
+         drawRayHighlight},
         {"#toolbar>Display numerical text showing object location geometry - placement and rotation",
-         [](QPainter& p) {
-             arrow(p, 3, 13, 14, 13, kRay);
-             arrow(p, 3, 13, 3, 2, kGo);
-             arrow(p, 3, 13, 10, 6, kDisk);
-         }},
+         drawGeometry},
         {"#toolbar>Resets the number of bins in x and y in the radiometer attached to the selected part.",
-         [](QPainter& p) {
-             grid(p, QRectF(1.5, 1.5, 9, 9), 3, kMetal);
-             arrow(p, 8, 8, 14.5, 14.5, kRay);
-         }},
+         drawRadiometerBins},
         {"#toolbar>Traces a collimated  (parallel)  bundle of rays from the lightsource.",
-         [](QPainter& p) {
-             box(p, QRectF(1.5, 2.5, 3, 11), kLight, QColor(200, 130, 0));
-             parallelRays(p, 5.5, 15);
-         }},
-        {"#toolbar>Trace rays from a custom source.",
-         [](QPainter& p) {
-             for (int i = 0; i < 8; ++i) {
-                 const double a = i * M_PI / 4 + M_PI / 8;
-                 line(p, 8 + 3 * std::cos(a), 8 + 3 * std::sin(a), 8 + 7 * std::cos(a),
-                      8 + 7 * std::sin(a), kRay, 1.2);
-             }
-             p.setPen(pen(kInk));
-             p.setBrush(QColor(200, 120, 220));
-             p.drawRect(QRectF(6, 6, 4, 4));
-             p.setBrush(Qt::NoBrush);
-         }},
-        {"#toolbar>Set units to feet.",
-         [](QPainter& p) {
-             box(p, QRectF(0.5, 5.5, 15, 6), kLight, QColor(150, 110, 0));
-             for (int i = 0; i < 7; ++i)
-                 line(p, 2 + 2 * i, 5.5, 2 + 2 * i, i % 2 ? 7.5 : 9, kInk);
-         }},
-        {"#toolbar>Retrace the last raytrace command issued.",
-         [](QPainter& p) {
-             parallelRays(p, 1, 9);
-             loop(p, 11.5, 8, 3.5, kGo);
-         }},
-        {"#toolbar>Save the current plot as an MERIDYN plot file.",
-         [](QPainter& p) {
-             disk(p);
-             curve(p, {5, 6}, {7, 1}, {9, 8}, {11, 3}, kRay, 1.2);
-         }},
-        {"#toolbar>View and optionally change the object definition numerically.",
-         [](QPainter& p) {
-             lens(p, 6, 6.5, 7);
-             line(p, 14.5, 2, 8.5, 12, QColor(190, 120, 40), 2.4);
-             line(p, 8.5, 12, 7.5, 14, kInk, 1.4);
-         }},
-        {"#toolbar>Display the objects placement and adjust it numerically.",
-         [](QPainter& p) {
-             arrow(p, 8, 8, 8, 1, kDisk), arrow(p, 8, 8, 8, 15, kDisk);
-             arrow(p, 8, 8, 1, 8, kDisk), arrow(p, 8, 8, 15, 8, kDisk);
-             box(p, QRectF(6, 6, 4, 4), kGlass);
-         }},
+         drawCollimatedTrace},
+        {"#toolbar>Trace rays from a custom source.", drawCustomTrace},
+        {"#toolbar>Set units to feet.", drawFeet},
+        {"#toolbar>Retrace the last raytrace command issued.", drawRetrace},
+        {"#toolbar>Save the current plot as an MERIDYN plot file.", drawPlotFile},
+        {"#toolbar>View and optionally change the object definition numerically.", drawDefinition},
+        {"#toolbar>Display the objects placement and adjust it numerically.", drawPlacement},
     };
     return drawings;
 }

@@ -1,7 +1,8 @@
 // The floating "Object and Surface Properties" window: a tool window owned by the main window
-// whose tabbed sheet shows the selected object and surface on nine pages. Each page's apply
-// composes its command texts (ui/props) and issues them through the main window, like typed
-// commands; every issue reloads the sheet. Closing the window only hides it.
+// whose tabbed sheet shows the selected object and surface on nine pages (ui/qt/pages, one class
+// a page). Each page's apply composes its command texts (ui/props) and issues them through the
+// main window, like typed commands; every issue reloads the sheet. Closing the window only hides
+// it.
 #pragma once
 
 #include <QWidget>
@@ -13,11 +14,7 @@
 #include "ui/props/property_snapshot.h"
 
 class MainWindow;
-class QAbstractButton;
-class QButtonGroup;
-class QCheckBox;
-class QComboBox;
-class QLabel;
+class PropertyPage;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
@@ -53,58 +50,10 @@ class PropertyFrame : public QWidget {
     void closeEvent(QCloseEvent* event) override;
 
   private:
-    struct Values {
-        std::vector<QLabel*> labels;
-        std::vector<QLineEdit*> edits;
-    };
-    QWidget* addPage(const QString& caption, const QString& applyText);
-    Values addValues(QWidget* page, const QStringList& fixedLabels, int count,
-                     const QString& prefix);
-    QButtonGroup* addRadios(QWidget* page, const QString& title, const QStringList& texts,
-                            const QString& name);
-    QLineEdit* addNameField(QWidget* page);
-    void buildDefinition();
-    void buildPlacement();
-    void buildAttributes();
-    void buildAltSurfs();
-    void buildScattering();
-    void buildFresnel();
-    void buildExtent();
-    void buildMedia();
-    void buildSources();
-
+    // Adds the page as the next tab.
+    void addPage(PropertyPage* page);
     // Shows the snapshot in the widgets.
     void showSnapshot(const PropertySnapshot& s);
-    void showAltSurface(const AltSurfacePageValues& v);
-    void showScattering(const ScatteringPageValues& v);
-    void showFresnel(const FresnelPageValues& v);
-    void showMedia(const MediaPageValues& v);
-    void showSource(const SourcePageValues& v);
-    // Reads number fields into `out`; false (after the box, unless `quiet`) when one is not a
-    // number.
-    bool read(const std::vector<QLineEdit*>& edits, double* out, bool quiet = false);
-    void refuse(const std::string& why);
-    // Issues composed texts through the main window (a refusal shows its box instead).
-    void issue(const ComposedCommands& c);
-    void applyDefinition();
-    void applyPlacement();
-    void applyAttributes();
-    void applyAltSurface();
-    void applyScattering();
-    void applyFresnel();
-    void applyExtent();
-    void applyMedia();
-    void applySource();
-    bool readPlacement(PlacementPageValues& v);
-    bool readAltSurface(AltSurfacePageValues& v);
-    bool readScattering(ScatteringPageValues& v);
-    bool readMedia(MediaPageValues& v);
-    bool readSource(SourcePageValues& v);
-    // Browsing binds a plug-in for its parameter names; false when it does not bind.
-    bool bindForLabels(const std::string& path, const char* entry, std::vector<QLabel*>& labels);
-    void browseSourceDll();
-    void browseSourceTable();
-    void browseMediaDll();
 
     MainWindow& main_;
     QTabWidget* sheet_ = nullptr;
@@ -114,49 +63,7 @@ class PropertyFrame : public QWidget {
     bool loading_ = false;
     std::array<QPushButton*, kPropertyTabCount> applies_{};
     std::vector<QLineEdit*> names_;
-
-    // Definition.
-    QComboBox* glass_ = nullptr;
-    std::vector<std::string> glassShown_; // what glass_ holds
-    QLineEdit* mediumOwner_ = nullptr;
-    Values defValues_;
-    // Placement.
-    QComboBox* inside_ = nullptr;
-    std::vector<std::string> insideShown_; // what inside_ holds
-    Values placeValues_;
-    QCheckBox* activated_ = nullptr;
-    QCheckBox* inPlace_ = nullptr;
-    // Attributes.
-    Values attrValues_;
-    Values indexValues_;
-    // AltSurfs.
-    Values altValues_;
-    QButtonGroup* altType_ = nullptr;
-    QButtonGroup* fresnelKind_ = nullptr;
-    // Scattering.
-    Values scatValues_;
-    QButtonGroup* scatType_ = nullptr;
-    // Fresnel.
-    Values consValues_;
-    QButtonGroup* coatType_ = nullptr;
-    // Extent.
-    QCheckBox* outside_ = nullptr;
-    QCheckBox* insideCheck_ = nullptr;
-    Values holeValues_;
-    QButtonGroup* holeType_ = nullptr;
-    Values extentValues_;
-    // Media.
-    QLineEdit* mediaDll_ = nullptr;
-    Values mediaValues_;
-    QLineEdit* volumeAbsorption_ = nullptr;
-    QButtonGroup* mediaType_ = nullptr;
-    // Sources.
-    QLineEdit* tableFile_ = nullptr;
-    QLineEdit* dllFile_ = nullptr;
-    QButtonGroup* sourceType_ = nullptr;
-    Values sourceValues_;
-    QPushButton* browseTable_ = nullptr;
-    QPushButton* browseDll_ = nullptr;
+    std::vector<PropertyPage*> pages_; // in tab order
 };
 
 // The main window's property frame: made on first show, kept (hidden when closed) until the

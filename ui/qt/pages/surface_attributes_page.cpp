@@ -1,0 +1,38 @@
+#include "ui/qt/pages/surface_attributes_page.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+SurfaceAttributesPage::SurfaceAttributesPage(const PageContext& context)
+    : PropertyPage(context, "Attributes", "Apply Now") {
+    QWidget* page = this;
+    auto* grid = static_cast<QGridLayout*>(page->layout());
+    attrValues_ = addValues(page, {"refl", "absor", "reserved"}, 3, "value");
+    QStringList names;
+    for (int i = 1; i <= 12; ++i)
+        names << QString("N%1").arg(i);
+    grid->addWidget(new QLabel("Indices/wavelength", page), grid->rowCount(), 0, 1, 2);
+    indexValues_ = addValues(page, names, 12, "index");
+    for (QLineEdit* e : indexValues_.edits)
+        e->setReadOnly(true);
+    grid->addWidget(apply_, grid->rowCount(), 1);
+    connect(apply_, &QPushButton::clicked, this, [this] { applyAttributes(); });
+}
+
+void SurfaceAttributesPage::showValues(const PropertySnapshot& p) {
+    const AttributesPageValues& a = p.attributes;
+    const double attr[3] = {a.refl, a.absor, a.reserved};
+    setNumbers(attrValues_.edits, attr, 3);
+    setNumbers(indexValues_.edits, a.indices.data(), a.indices.size());
+}
+
+void SurfaceAttributesPage::applyAttributes() {
+    AttributesPageValues v = snap_.attributes;
+    double a[3];
+    if (!read({attrValues_.edits[0], attrValues_.edits[1]}, a)) return;
+    v.refl = a[0];
+    v.absor = a[1];
+    issue(composeAttributes(v));
+}
