@@ -6,11 +6,14 @@ usage: a11y.py COMMAND ARGS...
   wait REGEX              waits for a window of the program whose name matches
   gone REGEX              waits until no such window shows
   where ROLE NAME [WIN]   the middle of the first showing widget (x y on the screen)
+  extents ROLE NAME [WIN] its rectangle (x y width height on the screen)
   press ROLE NAME [WIN]   does the widget's first action (a button, a toolbar button)
   menu PATH               triggers the menu entry of PATH ("File>New (Clear)")
   enabled ROLE NAME [WIN] exits 0 when the widget is enabled, 1 when not
   texts WIN               the texts of the window's text fields, one a line, in tree order
   name ROLE REGEX [WIN]   the full name of the first widget whose name matches (a status pane)
+  count ROLE NAME [WIN]   how many widgets match, showing or not (the ObjectBox's items)
+  field LABEL [WIN]       the middle of the text field on the row of the showing label LABEL
 NAME is matched whole, or as a regular expression after a '~'; REGEX and WIN are regular
 expressions (WIN: the window's name).
 """
@@ -88,6 +91,23 @@ def find(role, name, win_regex=".", want_showing=True, tries=50):
     sys.exit("no %s named %r in a window %r" % (role, name, win_regex))
 
 
+def middle(a):
+    e = a.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    return e.x + e.width // 2, e.y + e.height // 2
+
+
+def beside(label):
+    """The text field right of the label whose middle lies within the label's height."""
+    e = label.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    best = None
+    for a in walk(label.parent):
+        if a.getRole() in (pyatspi.ROLE_TEXT, pyatspi.ROLE_ENTRY) and showing(a):
+            x, y = middle(a)
+            if x > e.x + e.width and e.y <= y < e.y + e.height and (best is None or x < best[0]):
+                best = (x, y)
+    return best
+
+
 def act(a):
     # An entry that opens a modal dialog answers only when the dialog closes: the action has
     # started once the call went out, so a reply that does not come in time is no failure.
@@ -113,15 +133,29 @@ def main(argv):
                 return 0
             time.sleep(0.1)
         sys.exit("the window %r stays" % argv[2])
-    if cmd in ("where", "press", "enabled"):
+    if cmd in ("where", "extents", "press", "enabled"):
         a = find(argv[2], argv[3], argv[4] if len(argv) > 4 else ".")
         if cmd == "press":
             act(a)
         elif cmd == "enabled":
             return 0 if a.getState().contains(pyatspi.STATE_ENABLED) else 1
+        elif cmd == "where":
+            print(*middle(a))
         else:
             e = a.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-            print(e.x + e.width // 2, e.y + e.height // 2)
+            print(e.x, e.y, e.width, e.height)
+        return 0
+    if cmd == "field":
+        label = find("label", argv[2], argv[3] if len(argv) > 3 else ".")
+        xy = beside(label)
+        if xy is None:
+            sys.exit("no text field beside %r" % argv[2])
+        print(*xy)
+        return 0
+    if cmd == "count":
+        role_id = getattr(pyatspi, "ROLE_" + argv[2].upper().replace(" ", "_"))
+        print(sum(1 for w in windows(argv[4] if len(argv) > 4 else ".") for a in walk(w)
+                  if a.getRole() == role_id and named(a.name or "", argv[3])))
         return 0
     if cmd == "menu":
         parts = argv[2].split(">")
