@@ -24,6 +24,8 @@ import time
 import pyatspi
 
 SKIP = {pyatspi.ROLE_LIST, pyatspi.ROLE_LIST_ITEM}  # the long history list
+# The menus' hundreds of entries, each a call over the bus, are walked only for a menu entry.
+MENUS = {pyatspi.ROLE_MENU_BAR, pyatspi.ROLE_POPUP_MENU}
 
 
 def programs():
@@ -51,9 +53,9 @@ def showing(a):
         return False
 
 
-def walk(a, depth=0):
+def walk(a, depth=0, skip=SKIP | MENUS):
     yield a
-    if depth > 40 or a.getRole() in SKIP:
+    if depth > 40 or a.getRole() in skip:
         return
     for i in range(a.childCount):
         try:
@@ -61,7 +63,11 @@ def walk(a, depth=0):
         except Exception:
             continue
         if c is not None:
-            yield from walk(c, depth + 1)
+            yield from walk(c, depth + 1, skip)
+
+
+def walk_for(a, role_id):
+    return walk(a, skip=SKIP if role_id == pyatspi.ROLE_MENU_ITEM else SKIP | MENUS)
 
 
 def windows(win_regex):
@@ -83,7 +89,7 @@ def find(role, name, win_regex=".", want_showing=True, tries=50):
     role_id = getattr(pyatspi, "ROLE_" + role.upper().replace(" ", "_"))
     for _ in range(tries):
         for w in windows(win_regex):
-            for a in walk(w):
+            for a in walk_for(w, role_id):
                 if a.getRole() == role_id and named(a.name or "", name) and \
                         (not want_showing or showing(a)):
                     return a
@@ -154,7 +160,7 @@ def main(argv):
         return 0
     if cmd == "count":
         role_id = getattr(pyatspi, "ROLE_" + argv[2].upper().replace(" ", "_"))
-        print(sum(1 for w in windows(argv[4] if len(argv) > 4 else ".") for a in walk(w)
+        print(sum(1 for w in windows(argv[4] if len(argv) > 4 else ".") for a in walk_for(w, role_id)
                   if a.getRole() == role_id and named(a.name or "", argv[3])))
         return 0
     if cmd == "menu":
@@ -188,7 +194,7 @@ def main(argv):
     if cmd == "name":
         role_id = getattr(pyatspi, "ROLE_" + argv[2].upper().replace(" ", "_"))
         for w in windows(argv[4] if len(argv) > 4 else "."):
-            for a in walk(w):
+            for a in walk_for(w, role_id):
                 if a.getRole() == role_id and re.search(argv[3], a.name or ""):
                     print(a.name)
                     return 0

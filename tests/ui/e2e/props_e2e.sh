@@ -32,7 +32,7 @@ fail() { echo "FAIL: $*"; "$SHOT" "$ART/failed.png"; cp "$HOME_DIR/meridyn.log" 
 # Clicks the widget of the property frame (ROLE NAME), found through the accessibility tree.
 click() {
   tap "$1" "$2" '^Properties for '
-  sleep 0.3
+  sleep 0.4
 }
 # Clicks into the frame's text field beside the label $1.
 click_field() {

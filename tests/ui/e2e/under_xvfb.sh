@@ -76,7 +76,7 @@ tap() {
   local x y
   read -r x y < <($A11Y where "$@") || fail "no $1 \"$2\" on the screen"
   xdotool mousemove "$x" "$y" click 1
-  sleep 0.3
+  sleep 0.2
 }
 # Moves the mouse onto the ObjectBox item of object $1 (its text "$1(kind)").
 to_item() {
