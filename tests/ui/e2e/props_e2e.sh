@@ -29,11 +29,9 @@ mkdir -p "$HOME_DIR/my macros"
 printf 'define/lens\n' > "$HOME_DIR/my macros/one lens.mac"
 
 fail() { echo "FAIL: $*"; "$SHOT" "$ART/failed.png"; cp "$HOME_DIR/meridyn.log" "$ART/failed-meridyn.log" 2>/dev/null; exit 1; }
-# Clicks the widget of the property frame (ROLE NAME), found through the accessibility tree.
-click() {
-  tap "$1" "$2" '^Properties for '
-  sleep 0.4
-}
+# Clicks the widget of the property frame (ROLE NAME), found through the accessibility tree
+# once it shows.
+click() { tap "$1" "$2" '^Properties for '; }
 # Clicks into the frame's text field beside the label $1.
 click_field() {
   read -r X Y < <($A11Y field "$1" '^Properties for ') || fail "no field $1"
@@ -48,7 +46,11 @@ answer() {
   xdotool key Return
   sleep 1
 }
-expect_in() { grep -qF -- "$2" "$1" || fail "$1 lacks: $2"; }
+# Waits up to three seconds for file $1 to hold line $2.
+expect_in() {
+  for _ in $(seq 1 30); do grep -qF -- "$2" "$1" && return 0; sleep 0.1; done
+  fail "$1 lacks: $2"
+}
 
 cd "$HOME_DIR"
 "$MERIDYN" --home "$HOME_DIR" 2>"$ART/props-stderr.txt" &
