@@ -33,12 +33,12 @@ printf 'pause/note="look"\ndefine/lens after1\ndefine/lens after2\n' > "$HOME_DI
 
 fail() { echo "FAIL: $*"; "$SHOT" "$ART/failed.png"; cp "$HOME_DIR/meridyn.log" "$ART/failed-meridyn.log" 2>/dev/null; exit 1; }
 shot() { "$SHOT" "$ART/$1"; }
-# Clicks the place where the last screenshot $1 shows the picture ($2 tool PATH | object N), the
-# first one found, $3 pixels to the right of its middle.
+# Clicks the middle of the first place where the last screenshot $1 shows the picture of the
+# toolbar button $3 ($2 is tool): the button's picture, whatever the fonts beside it.
 click_picture() {
   read -r X Y < <("$SHOT" --find "$ART/$1" "$2" "$3" | head -1)
   [ -n "${Y:-}" ] || fail "no picture $2 $3 on the screen"
-  xdotool mousemove $((X + ${4:-0})) "$Y" click 1
+  xdotool mousemove "$X" "$Y" click 1
   sleep 0.8
 }
 typeline() {
@@ -136,7 +136,8 @@ $A11Y where "table cell" "~^len\\(lens\\)" >/dev/null || fail "len left the Obje
 typeline "set/workbox/snug"
 shot 05-point.png
 click_picture 05-point.png tool "&Options>SelectorMode>Point"
-read -r X Y _ < <(in_view 900 600 0 0) || fail "no view"
+POINT=$(in_view 900 600 0 0) || fail "no view"
+read -r X Y _ <<< "$POINT"
 xdotool mousemove "$X" "$Y" click 1
 sleep 0.5
 shot 06-before-keys.png
