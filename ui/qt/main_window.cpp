@@ -69,6 +69,7 @@ MainWindow::MainWindow(Prompts* prompts, QWidget* parent) : QMainWindow(parent) 
     bitmapState().infoBox = [this](const std::string& text) { prompts_->message("", text, false); };
 
     view_ = new ViewWidget(this);
+    view_->setAccessibleName("View");
     setCentralWidget(view_);
     qelView_ = std::make_unique<QelView>(*this, view_);
 

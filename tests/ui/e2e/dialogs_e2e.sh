@@ -14,8 +14,9 @@ E2E_TOOLS="xvfb-run xdotool xauth python3"
 . "$(dirname "$0")/under_xvfb.sh"
 mkdir -p "$ART"
 HOME_DIR=$(mktemp -d)
-trap 'kill $PID 2>/dev/null; rm -rf "$HOME_DIR"' EXIT
+trap 'kill $PID 2>/dev/null; stop_a11y; rm -rf "$HOME_DIR"' EXIT
 PID=
+start_a11y
 export MERIDYN_INI=$HOME_DIR/meridyn.ini
 printf '[flags]\nbox=1\n' > "$MERIDYN_INI"
 printf '# nothing to do at start\n' > "$HOME_DIR/startup.opt"
@@ -67,8 +68,7 @@ sleep 0.5
 
 # A typed define; it becomes the selected object.
 xdotool windowfocus --sync "$MAIN"
-xdotool mousemove --window "$MAIN" 300 63 click 1
-sleep 0.3
+tap text "Command line"
 typeline "define/lens/spherical lens1"
 typeline "place/object lens1 -40 0 0"
 
@@ -118,8 +118,7 @@ keys Return
 sleep 2
 # Placed, the two nets and the mirror are drawn.
 xdotool windowfocus --sync "$MAIN"
-xdotool mousemove --window "$MAIN" 300 63 click 1
-sleep 0.3
+tap text "Command line"
 typeline "place/object m1 0 40 0"
 typeline "place/object cube 10 -30 0"
 typeline "place/object retro2 40 0 0"
@@ -129,8 +128,9 @@ cp meridyn.log screen.out "$ART/" 2>/dev/null
 # The two nets in the polynet colour, each where it was placed (the cube below the centre, the
 # cube corner to its right); the mirror in black above.
 PICTURE="$ART/15-after-import-and-cube-corner.png"
-cube=$("$SHOT" --count "$PICTURE" FF4545 600 410 120 110)
-corner=$("$SHOT" --count "$PICTURE" FF4545 690 370 80 90)
+CUBE=$(in_view 600 410 120 110) && CORNER=$(in_view 690 370 80 90) || fail "no view"
+cube=$("$SHOT" --count "$PICTURE" FF4545 $CUBE)
+corner=$("$SHOT" --count "$PICTURE" FF4545 $CORNER)
 echo "polynet pixels: cube $cube, cube corner $corner"
 [ "$cube" -gt 300 ] || fail "the cube is not drawn ($cube)"
 [ "$corner" -gt 40 ] || fail "the cube corner is not drawn ($corner)"
@@ -197,8 +197,7 @@ import_to_box() {
 }
 listing() {
   xdotool windowfocus --sync "$MAIN"
-  xdotool mousemove --window "$MAIN" 300 63 click 1
-  sleep 0.3
+  tap text "Command line"
   typeline "display/objects"
   grep -c 'Polygonal Net' screen.out
 }

@@ -44,8 +44,7 @@ grep -q 'MERIDYN Home Directory is' screen.out || fail "screen.out lacks the hom
 
 # The command line: click into it and type.
 xdotool windowfocus --sync "$MAIN"
-xdotool mousemove --window "$MAIN" 300 63 click 1
-sleep 0.3
+tap text "Command line"
 typeline "define/lens lens3"
 typeline "place/object lens3 0 30 0"
 grep -q '^define/lens lens3' meridyn.log || fail "typed command not in the log"
@@ -53,11 +52,13 @@ grep -q 'lens3' screen.out || fail "typed command not in screen.out"
 "$SHOT" "$ART/02-three-lenses.png"
 lens=$(count "$ART/02-three-lenses.png" 008A8A)
 box=$(count "$ART/02-three-lenses.png" 00008A)
-tree=$(count "$ART/02-three-lenses.png" dark 0 95 240 300)
-echo "lens pixels $lens, workbox pixels $box, dark tree pixels $tree"
+# The ObjectBox's items: objects ("lens1(lens)") and their surfaces, the root not counted.
+items() { $A11Y count "table cell" '~\(|^Surface'; }
+tree=$(items)
+echo "lens pixels $lens, workbox pixels $box, ObjectBox items $tree"
 [ "$lens" -gt 1500 ] || fail "too few lens-coloured pixels ($lens)"
 [ "$box" -gt 1000 ] || fail "too few workbox-coloured pixels ($box)"
-[ "$tree" -gt 300 ] || fail "the tree shows too little ($tree)"
+[ "$tree" -ge 6 ] || fail "the tree shows too little ($tree)"
 
 # A second program on the same home is refused; the first one's log stays.
 cp meridyn.log "$ART/log-before-second.txt"
@@ -76,7 +77,7 @@ cmp -s meridyn.log "$ART/log-before-second.txt" || fail "the first program's log
 # Escape stops a long macro; the window goes on taking commands.
 printf 'show/workbox\n' > long.mac
 xdotool windowfocus --sync "$MAIN"
-xdotool mousemove --window "$MAIN" 300 63 click 1
+tap text "Command line"
 xdotool type --delay 15 'macro/name="long.mac" iterations=1000000'
 xdotool key Return
 sleep 1.5
@@ -93,9 +94,7 @@ grep -q '^define/lens lens4' meridyn.log || fail "no command after the stopped m
 
 # Long work, with the widgets found through the accessibility tree. Typed into the command line:
 typed() {
-  read -r X Y < <($A11Y where text "Command line") || fail "no command line"
-  xdotool mousemove "$X" "$Y" click 1
-  sleep 0.2
+  tap text "Command line"
   xdotool type --delay 10 "$1"
   xdotool key Return
   sleep "${2:-0.7}"
@@ -167,12 +166,12 @@ head -1 meridyn.log | grep -qx clear || fail "the new log does not begin with cl
 grep -q 'lens3' meridyn.log && fail "the new document kept the old log"
 grep -q 'startup.opt' meridyn.log && fail "startup.opt ran a second time"
 "$SHOT" "$ART/05-new-document.png"
-tree=$(count "$ART/05-new-document.png" dark 0 115 240 300)
-[ "$tree" -lt 50 ] || fail "the tree kept items after File > New ($tree)"
+tree=$(items)
+[ "$tree" -eq 0 ] || fail "the tree kept items after File > New ($tree)"
 
 # exit typed ends the program (nothing unsaved now).
 xdotool windowfocus --sync "$MAIN"
-xdotool mousemove --window "$MAIN" 300 63 click 1
+tap text "Command line"
 typeline "exit"
 for _ in $(seq 1 50); do kill -0 $PID 2>/dev/null || break; sleep 0.1; done
 kill -0 $PID 2>/dev/null && fail "exit did not end the program"

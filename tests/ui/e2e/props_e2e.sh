@@ -11,7 +11,8 @@ MERIDYN=$1 CLI=$2 SHOT=$3 PLUGINS=$4 ART=$5
 mkdir -p "$ART"
 HOME_DIR=$(mktemp -d) CLI_HOME=$(mktemp -d)
 PID=
-trap 'kill $PID 2>/dev/null; rm -rf "$HOME_DIR" "$CLI_HOME"' EXIT
+trap 'kill $PID 2>/dev/null; stop_a11y; rm -rf "$HOME_DIR" "$CLI_HOME"' EXIT
+start_a11y
 export MERIDYN_INI=$HOME_DIR/meridyn.ini
 printf '[flags]\nbox=1\n' > "$MERIDYN_INI"
 cat > "$HOME_DIR/startup.opt" <<'MODEL'
@@ -28,18 +29,14 @@ mkdir -p "$HOME_DIR/my macros"
 printf 'define/lens\n' > "$HOME_DIR/my macros/one lens.mac"
 
 fail() { echo "FAIL: $*"; "$SHOT" "$ART/failed.png"; cp "$HOME_DIR/meridyn.log" "$ART/failed-meridyn.log" 2>/dev/null; exit 1; }
-# Clicks at a point of the screen given in 1225-wide units (the layout was measured at that
-# scale of the 1280 x 1024 screen).
-click() {
-  xdotool mousemove "$(( ($1 * 1280 + 612) / 1225 ))" "$(( ($2 * 1280 + 612) / 1225 ))" click 1
-  sleep 0.6
-}
-# Moves the mouse onto the text of the ObjectBox item shown with object picture $1.
-item() {
-  "$SHOT" "$ART/tree.png"
-  read -r IX IY < <("$SHOT" --find "$ART/tree.png" object "$1" | head -1)
-  [ -n "${IY:-}" ] || fail "no ObjectBox item with picture $1"
-  xdotool mousemove $((IX + 30)) "$IY"
+# Clicks the widget of the property frame (ROLE NAME), found through the accessibility tree
+# once it shows.
+click() { tap "$1" "$2" '^Properties for '; }
+# Clicks into the frame's text field beside the label $1.
+click_field() {
+  read -r X Y < <($A11Y field "$1" '^Properties for ') || fail "no field $1"
+  xdotool mousemove "$X" "$Y" click 1
+  sleep 0.3
 }
 # Types a path into an open file dialog and accepts it.
 answer() {
@@ -49,7 +46,11 @@ answer() {
   xdotool key Return
   sleep 1
 }
-expect_in() { grep -qF -- "$2" "$1" || fail "$1 lacks: $2"; }
+# Waits up to three seconds for file $1 to hold line $2.
+expect_in() {
+  for _ in $(seq 1 30); do grep -qF -- "$2" "$1" && return 0; sleep 0.1; done
+  fail "$1 lacks: $2"
+}
 
 cd "$HOME_DIR"
 "$MERIDYN" --home "$HOME_DIR" 2>"$ART/props-stderr.txt" &
@@ -62,22 +63,22 @@ MAIN=$(window ' - MERIDYN$') || fail "no main window"
 sleep 0.8
 
 # The frame from a double-click on the lens in the ObjectBox.
-item 0; xdotool click --repeat 2 1
+to_item len; xdotool click --repeat 2 1
 sleep 1
 FRAME=$(window '^Properties for ') || fail "no property frame"
 [ "$(xdotool getwindowname "$FRAME")" = "Properties for len.1" ] || fail "frame: $(xdotool getwindowname "$FRAME")"
 "$SHOT" "$ART/10-frame-definition.png"
 
 # Fresnel page: Metal, Apply Now.
-click 590 121; click 601 263; click 512 602
+click "page tab" Fresnel; click "radio button" Metal; click "push button" "Apply Now"
 expect_in screen.out "Surface len.1 set fresnel mode METAL 0.5 1 1 0 1.5 0 ."
 expect_in meridyn.log "modify/surface/metal/on len.1"
 # Media page: Bulk Scattering, Apply Now.
-click 712 121; click 397 264; click 546 602
+click "page tab" Media; click "radio button" "Bulk Scattering"; click "push button" "Apply Now"
 expect_in meridyn.log "material/bulk/attach len.1 0.1 0.2 0.8"
 
 # The mirror from the tree; the frame follows. Placement page: X 30, Place&Activate.
-item 1; xdotool click 1
+to_item mir; xdotool click 1
 sleep 0.8
 [ "$(xdotool getwindowname "$FRAME")" = "Properties for mir.1" ] || fail "frame did not follow: $(xdotool getwindowname "$FRAME")"
 # The mirror's black wireframe where it stands, with the frame moved aside.
@@ -86,45 +87,43 @@ back() { xdotool windowmove "$FRAME" 172 114; sleep 0.5; }
 aside
 "$SHOT" "$ART/11-mirror-before.png"
 # Its left part stood at x 455-515 of the screen; the new place begins right of 580.
-old_before=$("$SHOT" --count "$ART/11-mirror-before.png" 000000 455 350 60 170)
-new_before=$("$SHOT" --count "$ART/11-mirror-before.png" 000000 580 350 80 190)
+OLD=$(in_view 455 350 60 170) && NEW=$(in_view 580 350 80 190) || fail "no view"
+old_before=$("$SHOT" --count "$ART/11-mirror-before.png" 000000 $OLD)
+new_before=$("$SHOT" --count "$ART/11-mirror-before.png" 000000 $NEW)
 back
-click 286 121; click 546 263
-xdotool windowfocus --sync "$FRAME"
+click "page tab" Placement; click_field X
 xdotool key ctrl+a
 xdotool type --delay 10 "30"
-click 546 583
+click "push button" "Place&Activate"
 expect_in meridyn.log "plac/rota mir.1              30               0              60"
 "$SHOT" "$ART/12-frame-placement.png"
 aside
 "$SHOT" "$ART/14-mirror-placed.png"
-old_after=$("$SHOT" --count "$ART/14-mirror-placed.png" 000000 455 350 60 170)
-new_after=$("$SHOT" --count "$ART/14-mirror-placed.png" 000000 580 350 80 190)
+old_after=$("$SHOT" --count "$ART/14-mirror-placed.png" 000000 $OLD)
+new_after=$("$SHOT" --count "$ART/14-mirror-placed.png" 000000 $NEW)
 echo "mirror pixels: old place $old_before -> $old_after, new place $new_before -> $new_after"
 [ "$old_before" -gt 100 ] && [ "$old_after" -lt 10 ] || fail "the mirror did not leave its place"
 [ "$new_before" -lt 10 ] && [ "$new_after" -gt 100 ] || fail "the mirror is not at its new place"
 back
 
 # The light source: Custom DLL, Browse DLL... raysrc7, Apply Now.
-item 3; xdotool click 1
+to_item src; xdotool click 1
 sleep 0.8
-click 775 121; click 397 272; click 221 206
+click "page tab" Sources; click "radio button" "Custom DLL"; click "push button" "Browse DLL..."
 answer 'Browse DLL' "$PLUGINS/raysrc7.so"
 "$SHOT" "$ART/13-frame-sources.png"
-click 538 602
+click "push button" "Apply Now"
 expect_in screen.out "Loaded custom source $PLUGINS/raysrc7.so for object src"
 [ "$(pwd)" = "$HOME_DIR" ] || fail "the directory changed"
 
 # The aperture from the tree: the Extent page edits its hole; Enter in a field applies the page
 # as Apply Now does.
-item 9; xdotool click 1
+to_item ap; xdotool click 1
 sleep 0.8
 [ "$(xdotool getwindowname "$FRAME")" = "Properties for ap.1" ] || fail "frame: $(xdotool getwindowname "$FRAME")"
-click 652 121
-# From the object field: Outside, Inside, then the hole's X center, X half-size, Y center and
-# Y half-size.
-click 537 159
-xdotool key Tab Tab Tab
+click "page tab" Extent
+# The hole's X center, X half-size, Y center and Y half-size, one Tab from the next.
+click_field "Hole X center"
 for v in 5 12 -3 8; do
   xdotool key ctrl+a
   xdotool type --delay 10 -- "$v"
@@ -157,8 +156,7 @@ xdotool key alt+f; sleep 0.6
 for _ in $(seq 1 10); do xdotool key Down; sleep 0.1; done; xdotool key Return
 answer 'SaveHistory' "$HOME_DIR/saved history.mac"
 [ -s "$HOME_DIR/saved history.mac" ] || fail "no saved history"
-xdotool mousemove --window "$MAIN" 300 63 click 1
-sleep 0.3
+tap text "Command line"
 xdotool type --delay 10 "save/name=window.opt"
 xdotool key Return
 sleep 1

@@ -33,23 +33,28 @@ printf 'pause/note="look"\ndefine/lens after1\ndefine/lens after2\n' > "$HOME_DI
 
 fail() { echo "FAIL: $*"; "$SHOT" "$ART/failed.png"; cp "$HOME_DIR/meridyn.log" "$ART/failed-meridyn.log" 2>/dev/null; exit 1; }
 shot() { "$SHOT" "$ART/$1"; }
-# Clicks the place where the last screenshot $1 shows the picture ($2 tool PATH | object N), the
-# first one found, $3 pixels to the right of its middle.
+# Clicks the middle of the first place where the last screenshot $1 shows the picture of the
+# toolbar button $3 ($2 is tool): the button's picture, whatever the fonts beside it.
 click_picture() {
   read -r X Y < <("$SHOT" --find "$ART/$1" "$2" "$3" | head -1)
   [ -n "${Y:-}" ] || fail "no picture $2 $3 on the screen"
-  xdotool mousemove $((X + ${4:-0})) "$Y" click 1
+  xdotool mousemove "$X" "$Y" click 1
   sleep 0.8
 }
 typeline() {
   xdotool windowfocus --sync "$MAIN"
-  xdotool mousemove --window "$MAIN" 300 63 click 1
-  sleep 0.2
+  tap text "Command line"
   xdotool type --delay 10 "$1"
   xdotool key Return
   sleep 0.8
 }
 boxes() { dismiss '^MERIDYN Information$'; } # the information boxes of the traces
+# Selects the ObjectBox item of object $1.
+select_item() {
+  to_item "$1"
+  xdotool click 1
+  sleep 0.8
+}
 logcount() { grep -c "^$1" "$HOME_DIR/meridyn.log"; }
 
 cd "$START_DIR"
@@ -95,17 +100,11 @@ typeline "raytrace/cone object=2 nx=5 ny=5 hfov=10 vfov=10"
 boxes
 cmp -s "$HOME_DIR/rays.dat" "$ART/first-rays.dat" && fail "the second trace wrote the same rays"
 shot 02-traced.png
-click_picture 02-traced.png object 3 30
+select_item lamp1
 typeline "raytrace/last"
 boxes
 cmp -s "$HOME_DIR/rays.dat" "$ART/first-rays.dat" || fail "raytrace/last did not trace the selected source"
 
-# From here the widgets are found through the accessibility tree.
-select_item() {
-  read -r X Y < <($A11Y where "table cell" "~^$1\\(") || fail "no ObjectBox item $1"
-  xdotool mousemove "$X" "$Y" click 1
-  sleep 0.8
-}
 # With the detector selected the trace entries offer a light source, never the detector.
 select_item det
 $A11Y menu "Analyze>Raytrace>Cone>Eqangle..."
@@ -137,25 +136,30 @@ $A11Y where "table cell" "~^len\\(lens\\)" >/dev/null || fail "len left the Obje
 typeline "set/workbox/snug"
 shot 05-point.png
 click_picture 05-point.png tool "&Options>SelectorMode>Point"
-xdotool mousemove --window "$MAIN" 900 600 click 1
+POINT=$(in_view 900 600 0 0) || fail "no view"
+read -r X Y _ <<< "$POINT"
+xdotool mousemove "$X" "$Y" click 1
 sleep 0.5
 shot 06-before-keys.png
-before=$("$SHOT" --count "$ART/06-before-keys.png" FF4545 260 80 760 620)
+RAYS=$(in_view 260 80 760 620) || fail "no view"
+before=$("$SHOT" --count "$ART/06-before-keys.png" FF4545 $RAYS)
 xdotool key Up
 sleep 0.8
 shot 07-ray-2.png
-after=$("$SHOT" --count "$ART/07-ray-2.png" FF4545 260 80 760 620)
+after=$("$SHOT" --count "$ART/07-ray-2.png" FF4545 $RAYS)
 xdotool key Right Right
 sleep 0.8
 shot 08-ray-2-point-3.png
-moved=$("$SHOT" --count "$ART/08-ray-2-point-3.png" FF4545 260 80 760 620)
+moved=$("$SHOT" --count "$ART/08-ray-2-point-3.png" FF4545 $RAYS)
 echo "highlight pixels: $before, after Up $after, after Right Right $moved"
 [ "$before" -eq 0 ] && [ "$after" -gt 20 ] && [ "$moved" -gt 20 ] || fail "the keys moved no highlight"
 cmp -s "$ART/07-ray-2.png" "$ART/08-ray-2-point-3.png" && fail "Right did not move the highlight"
 
-# File > PauseMacro holds a running macro before its next command and resumes it.
+# File > PauseMacro holds a running macro before its next command and resumes it. The File
+# menu is clicked where it was found before the macro keeps the window busy.
+read -r FX FY < <($A11Y where "menu item" File) || fail "no File menu"
 open_pause() {
-  xdotool mousemove --window "$MAIN" 20 10 click 1
+  xdotool mousemove "$FX" "$FY" click 1
   sleep 0.8
   xdotool key Down
   sleep 0.3

@@ -70,6 +70,28 @@ start_a11y() {
   export QT_ACCESSIBILITY=1 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 NO_AT_BRIDGE=0
   A11Y="$A11Y_PY $(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/a11y.py"
 }
+# Clicks the middle of the widget that a11y.py's where finds (ROLE NAME [WIN]), wherever the
+# fonts have laid it out; `tap text "Command line"` clicks into the command line.
+tap() {
+  local x y
+  read -r x y < <($A11Y where "$@") || fail "no $1 \"$2\" on the screen"
+  xdotool mousemove "$x" "$y" click 1
+  sleep 0.2
+}
+# Moves the mouse onto the ObjectBox item of object $1 (its text "$1(kind)").
+to_item() {
+  local x y
+  read -r x y < <($A11Y where "table cell" "~^$1\\(") || fail "no ObjectBox item $1"
+  xdotool mousemove "$x" "$y"
+}
+# The rectangle X Y W H of the view, given as it was measured with the view at 262,82 and
+# 762 x 617 pixels, moved and scaled to where the view is now: the menus and toolbars above it
+# are as high as the fonts' lines.
+in_view() {
+  local vx vy vw vh
+  read -r vx vy vw vh < <($A11Y extents filler View) || fail "no view on the screen"
+  echo $((vx + ($1 - 262) * vw / 762)) $((vy + ($2 - 82) * vh / 617)) $(($3 * vw / 762)) $(($4 * vh / 617))
+}
 stop_a11y() {
   [ -n "${A11Y_PIDS:-}" ] && kill $A11Y_PIDS 2>/dev/null
   A11Y_PIDS=

@@ -11,7 +11,8 @@ MERIDYN=$1 CLI=$2 SHOT=$3 MATCH=$4 ART=$5
 mkdir -p "$ART"
 HOME_DIR=$(mktemp -d) CLI_HOME=$(mktemp -d)
 PID=
-trap 'kill $PID 2>/dev/null; rm -rf "$HOME_DIR" "$CLI_HOME"' EXIT
+start_a11y
+trap 'kill $PID 2>/dev/null; stop_a11y; rm -rf "$HOME_DIR" "$CLI_HOME"' EXIT
 cat > "$HOME_DIR/startup.opt" <<'MODEL'
 define/lightsource lamp
 define/lens condenser
@@ -83,8 +84,7 @@ done < "$ART/match.txt"
 
 # A view command typed into the command line.
 xdotool windowfocus --sync "$MAIN"
-xdotool mousemove --window "$MAIN" 300 63 click 1
-sleep 0.3
+tap text "Command line"
 xdotool type --delay 15 "view/system/rays"
 xdotool key Return
 sleep 0.8
