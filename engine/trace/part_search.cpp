@@ -151,9 +151,10 @@ bool PartSearch::turnShared(const Part& p) const {
 }
 
 // Every surface of the part with the running nearest distance; the index of the last that
-// improved it, or -1.
-int PartSearch::testSurfaces(const Part& p, const Vec3& start, Vec3& d, double& nearest,
-                             bool glue) {
+// improved it, or -1. Inline in both searches: a call for each part costs more than most of
+// the parts' tests.
+[[gnu::always_inline]] inline int PartSearch::testSurfaces(const Part& p, const Vec3& start,
+                                                          Vec3& d, double& nearest, bool glue) {
     const SearchSurface* ss = surfaces_.data() + p.first;
     int found = -1;
     if (p.sharedTurn) {
@@ -204,17 +205,9 @@ void PartSearch::finish(std::uint64_t version, bool skipUnnumbered) {
     finished_ = true;
 }
 
-bool PartSearch::find(const Vec3& start, Vec3& direction, SearchHit& hit) {
-    resetHitBookkeeping();
-    const bool glue = proximityGlueDistance > 0;
-    if (!hierarchy_ || glue || nearestHitSearch() == NearestHitSearch::PlainLoop)
-        return plainFind(start, direction, hit, glue);
-    return hierarchyFind(start, direction, hit);
-}
-
 // Only a hit fills `hit`: a caller reads it only when the search returns true.
 // The hit of part `part`'s surface `index` at `distance`; false when no part was hit.
-bool PartSearch::fillHit(int part, int index, double distance, SearchHit& hit) const {
+inline bool PartSearch::fillHit(int part, int index, double distance, SearchHit& hit) const {
     if (part < 0) return false;
     const SearchSurface& ss = surface(part, index);
     hit.part = part;

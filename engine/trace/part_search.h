@@ -13,8 +13,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "command/settings/settings.h"
 #include "engine/math/bounding_hierarchy.h"
 #include "engine/model/object_table.h"
+#include "engine/surfaces/surface_hits.h"
+#include "engine/trace/search_mode.h"
 
 // One part's tests, as the plain loop runs them: the part's own pre-tests (activated, traceable,
 // the bounding sphere; with `skipUnnumbered` also a deleted object's number), then every surface
@@ -60,8 +63,15 @@ class PartSearch {
     // The nearest hit from `start` along `direction` (unit, as the caller made it; the intercept
     // routines that make it unit again leave it as the plain loop would). False when nothing is
     // hit. The hierarchy serves unless the plain loop is in force, the list is short, or the
-    // proximity glue needs the second-nearest hit of every part.
-    bool find(const Vec3& start, Vec3& direction, SearchHit& hit);
+    // proximity glue needs the second-nearest hit of every part. Inline: the tracers call it
+    // for every segment.
+    bool find(const Vec3& start, Vec3& direction, SearchHit& hit) {
+        resetHitBookkeeping();
+        const bool glue = proximityGlueDistance > 0;
+        if (!hierarchy_ || glue || nearestHitSearch() == NearestHitSearch::PlainLoop)
+            return plainFind(start, direction, hit, glue);
+        return hierarchyFind(start, direction, hit);
+    }
 
   private:
     enum class Kind : unsigned char { Bounded, Always, Drifting };

@@ -466,7 +466,7 @@ int CRayTracer::FollowTree(const Vec3& p, const Vec3& d, ObjectRecord* object, i
     direction = d;
     normalize3(direction);
 
-    SegmentResult r;
+    SegmentResult& r = segment_;
     for (;;) {
         // A tree of ghosts may have more branches than anyone can wait for.
         if (escapePoll.stop()) return 0;

@@ -196,6 +196,9 @@ class CRayTracer {
     // another tracer left): the next hit clears them. Set again whenever a trace's search opens.
     int altSlotsLoaded_ = 1;
     long long depthStops_ = 0; // branches of the source ray that the depth limit stopped
+    // What the segment being traced came to: kept here, not made afresh for every source ray
+    // (Trace clears what it reads field by field).
+    SegmentResult segment_;
 
     // TraceSourceRay's walk over the tree, without the depth message.
     int FollowTree(const Vec3& point, const Vec3& direction, ObjectRecord* object, int extra);

@@ -1,9 +1,6 @@
 #include "parts/trace/trace_totals.h"
 
-TraceTotals& traceTotals() {
-    static TraceTotals totals;
-    return totals;
-}
+constinit TraceTotals trace_totals_detail::totals;
 
 void resetTraceTotals() {
     traceTotals() = TraceTotals{};

@@ -17,6 +17,14 @@ struct TraceTotals {
     double thresholdEnergy = 0;
 };
 
-TraceTotals& traceTotals();
+namespace trace_totals_detail {
+// At namespace scope and constant-initialised: every segment of the trace counts into it
+// without a call.
+extern constinit TraceTotals totals;
+} // namespace trace_totals_detail
+
+inline TraceTotals& traceTotals() {
+    return trace_totals_detail::totals;
+}
 // All totals back to 0 (a fresh trace, and tests).
 void resetTraceTotals();
