@@ -504,7 +504,7 @@ int drawSpotDiagram(int n) {
     if (!detectorFrame(n, filmWindow)) return 0;
     // The film view's mouse maps through the z pane: film x and y to pixels.
     const PlotState& plot = plotState();
-    paneScale[2] = PaneScale{plot.scale.x, plot.scale.y, plot.bias.x, plot.bias.y};
+    setPaneScale(2, PaneScale{plot.scale.x, plot.scale.y, plot.bias.x, plot.bias.y});
     setPenColor(14);
     if (openSpotFileForReading() < 0) return 1;
     filmPlaneState().analysedDetector = n;

@@ -74,7 +74,7 @@ int render(Shader shader, const std::string& name, int nx, int ny, double azimut
     const Vec3 eye{centre.x + distance * std::cos(e) * std::sin(a),
                    centre.y + distance * std::sin(e),
                    centre.z + distance * std::cos(e) * std::cos(a)};
-    eyeDistance = distance;
+    setEyeDistance(distance);
     setViewTransform(eye, centre);
     // The image plane through the centre, fitted to the workbox with a 4 percent margin.
     double xr[2] = {0, 0}, yr[2] = {0, 0};
@@ -95,8 +95,6 @@ int render(Shader shader, const std::string& name, int nx, int ny, double azimut
     const double depth = viewDepth;
     const double dx = (x1 - x0) / nx, dy = -(y1 - y0) / ny;
     std::vector<unsigned char> row(static_cast<std::size_t>(nx));
-    const std::size_t bits = imageBitsOffset(imageDib);
-    const std::size_t stride = imageStride(nx);
     int result = 1;
     // Polled for every pixel as well: a wide row of a heavy model may take long. A row left
     // unfinished is neither kept nor written, so the file ends on its last whole row.
@@ -126,9 +124,7 @@ int render(Shader shader, const std::string& name, int nx, int ny, double azimut
             row[static_cast<std::size_t>(j)] = static_cast<unsigned char>(byte);
         }
         if (stoppedInRow) break;
-        std::copy(row.begin(), row.end(),
-                  imageDib.begin() +
-                      static_cast<std::ptrdiff_t>(bits + stride * static_cast<std::size_t>(ny - 1 - i)));
+        setImageRow(i, row);
         bool stop = false;
         if (shader == Shader::Solid) {
             stop = traceProgress(i + 1, ny) != 0;
@@ -143,7 +139,7 @@ int render(Shader shader, const std::string& name, int nx, int ny, double azimut
         if (stop) break;
     }
     if (withFile && !file.finish()) result = 0;
-    if (show) solidMode = 1;
+    if (show) setSolidMode(1);
     return result;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <utility>
 
 namespace {
 
@@ -35,6 +36,28 @@ void resetBitmapHolder() {
     bitmapHolderState() = BitmapHolderState{};
 }
 
+void setImageDib(std::vector<std::uint8_t> dib) {
+    bitmapHolderState().imageDib = std::move(dib);
+}
+
+void setImageRow(int y, const std::vector<std::uint8_t>& pixels) {
+    std::vector<std::uint8_t>& dib = bitmapHolderState().imageDib;
+    const int w = imageWidth(dib), h = imageHeight(dib);
+    if (y < 0 || y >= h) return;
+    const std::size_t at = imageBitsOffset(dib) + imageStride(w) * static_cast<std::size_t>(h - 1 - y);
+    const std::size_t count = std::min(pixels.size(), static_cast<std::size_t>(w));
+    if (at + count > dib.size()) return;
+    std::copy_n(pixels.begin(), count, dib.begin() + static_cast<std::ptrdiff_t>(at));
+}
+
+void setImagePaletteIndex(int index) {
+    bitmapHolderState().imagePaletteIndex = index;
+}
+
+void setSolidMode(int mode) {
+    bitmapHolderState().solidMode = mode;
+}
+
 void buildImagePalette(int index, std::uint8_t table[256][3]) {
     if (index < kImagePaletteGrey || index > kImagePaletteSpectrum) return;
     for (int k = 0; k < 256; ++k) {
@@ -60,7 +83,7 @@ void buildImagePalette(int index, std::uint8_t table[256][3]) {
 }
 
 bool makeImageDib(int nx, int ny) {
-    std::vector<std::uint8_t>& dib = imageDib;
+    std::vector<std::uint8_t>& dib = bitmapHolderState().imageDib;
     dib.clear();
     dib.shrink_to_fit();
     if (nx < 1 || ny < 1) return false;

@@ -33,9 +33,18 @@ BitmapHolderState& bitmapHolderState();
 // Frees the image and restores the start values.
 void resetBitmapHolder();
 
-inline std::vector<std::uint8_t>& imageDib = bitmapHolderState().imageDib;
-inline int& imagePaletteIndex = bitmapHolderState().imagePaletteIndex;
-inline int& solidMode = bitmapHolderState().solidMode;
+inline const std::vector<std::uint8_t>& imageDib = bitmapHolderState().imageDib;
+inline const int& imagePaletteIndex = bitmapHolderState().imagePaletteIndex;
+inline const int& solidMode = bitmapHolderState().solidMode;
+
+// The renderers and the view command (the image and how it is shown), the window's solid-view
+// toggles and Solid dialog, the new-document step and test fixtures.
+void setImageDib(std::vector<std::uint8_t> dib);
+// Stores one row of pixels (y counted from the top) into the image; pixels past its width and a
+// row outside it are left out.
+void setImageRow(int y, const std::vector<std::uint8_t>& pixels);
+void setImagePaletteIndex(int index);
+void setSolidMode(int mode);
 
 // Bytes between two pixel rows of an 8-bit bitmap nx pixels wide.
 constexpr std::size_t imageStride(int nx) {

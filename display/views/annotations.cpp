@@ -60,6 +60,10 @@ void resetAnnotationState() {
     annotationState() = AnnotationState{};
 }
 
+void setGridOn(unsigned char on) {
+    annotationState().gridOn = on;
+}
+
 void drawWorkboxOutline(const Vec3& c, const Vec3& h) {
     const int previous = plotState().currentColourIndex;
     setPenColor(1);
@@ -149,7 +153,7 @@ void drawAxisTriad(double size, int labelX, int labelY, int labelZ) {
     PlotState& s = plotState();
     const double savedEye = eyeDistance, savedDivisor = s.textHeightDivisor;
     const PlotRange saved = s.viewport;
-    eyeDistance = 1e100;
+    setEyeDistance(1e100);
     s.textHeightDivisor = 40.0;
     const double fifth = static_cast<float>(0.2);
     setViewport(saved.x1, saved.x1 + fifth * (saved.x2 - saved.x1), saved.y1,
@@ -172,7 +176,7 @@ void drawAxisTriad(double size, int labelX, int labelY, int labelZ) {
         }
     }
     setViewport(saved.x1, saved.x2, saved.y1, saved.y2);
-    eyeDistance = savedEye;
+    setEyeDistance(savedEye);
     s.textHeightDivisor = savedDivisor;
 }
 

@@ -12,7 +12,10 @@ struct AnnotationState {
 AnnotationState& annotationState();
 void resetAnnotationState();
 
-inline unsigned char& gridOn = annotationState().gridOn;
+inline const unsigned char& gridOn = annotationState().gridOn;
+
+// The window's grid toggle and paint.
+void setGridOn(unsigned char on);
 
 // An axis of the grid that would need more ticks than this is left out.
 inline constexpr long kMaxGridTicks = 10000;

@@ -88,7 +88,7 @@ int viewCommandOptions() {
     if (type == "energy" && modifierChoice(kScalingWords) == kMinBased)
         viewModeState().zeroBasedScaling = 0;
     const int palette = modifierChoice(kPaletteWords);
-    if (palette >= 0) greyPalette = palette == kGray ? 1 : 0;
+    if (palette >= 0) viewOptionsState().greyPalette = palette == kGray ? 1 : 0;
     const int result = viewCommand(type.c_str());
     // The repaint ends the export when it draws; a view that drew nothing leaves it to us.
     if (iges) endLineExport();
@@ -141,7 +141,7 @@ void registerDisplayCommands() {
     setCommandHandler("energy", [](CQelDoc&) { return energyCommand(); });
     // A new document starts without a rendered image.
     documentSteps().clearModel.push_back([](CQelDoc&) {
-        imageDib.clear();
-        solidMode = 0;
+        setImageDib({});
+        setSolidMode(0);
     });
 }

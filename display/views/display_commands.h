@@ -12,7 +12,7 @@ struct ViewOptionsState {
 ViewOptionsState& viewOptionsState();
 void resetViewOptionsState();
 
-inline int& greyPalette = viewOptionsState().greyPalette;
+inline const int& greyPalette = viewOptionsState().greyPalette;
 
 // The view-type word of the view command: the one view-type modifier given, "system" when none.
 // Several are the error "Multiple view modifiers not permitted." and give an empty word.

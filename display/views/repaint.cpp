@@ -39,7 +39,7 @@ void storePaneScale(int pane) {
     static const int kAxes[3][2] = {{2, 1}, {2, 0}, {0, 1}};
     const PlotState& s = plotState();
     const double* centre = workbox.center;
-    PaneScale& p = paneScale[pane];
+    PaneScale& p = viewModeState().paneScale[pane];
     p.scaleX = s.scale.x;
     p.scaleY = s.scale.y;
     p.biasX = s.bias.x - s.scale.x * centre[kAxes[pane][0]];
@@ -98,12 +98,13 @@ void refreshClientSize() {
 void drawSystemView(double az, double el, int showBox, int showRays, int fit, int fitOption,
                     int grids, int finish, int frame, int triad) {
     (void)fitOption; // the fit has one form
+    ViewModeState& v = viewModeState();
     const Vec3 centre = workboxCentre(), half = workboxHalfSizes();
     fitPlotWindow(centre, half, az, el, fit);
-    arrowSize = 20.0 * std::max({half.x, half.y, half.z});
+    v.arrowSize = 20.0 * std::max({half.x, half.y, half.z});
     if (frame) drawPlotFrame();
-    viewAzimuth = az;
-    viewElevation = el;
+    v.viewAzimuth = az;
+    v.viewElevation = el;
     int a = 1, b = 1, c = 1;
     if (el == 90.0 || el == -90.0) b = 0;
     if (el == 0.0) {
@@ -127,11 +128,10 @@ void drawSystemView(double az, double el, int showBox, int showRays, int fit, in
         // A colour stereo pair: each eye in one colour, the user's colour table left alone.
         PlotState& s = plotState();
         int (*previous)(int) = s.colourLookUp;
-        const ViewModeState& v = viewModeState();
         for (int eye = 0; eye < 2; ++eye) {
             const double eyeAz = az + (eye == 0 ? v.stereoSeparation : -v.stereoSeparation);
             fitPlotWindow(centre, half, eyeAz, el, fit);
-            viewAzimuth = eyeAz;
+            v.viewAzimuth = eyeAz;
             stereoEyePen = clampPen(v.stereoColours[eye]);
             s.colourLookUp = &stereoLookUp;
             drawContent();
@@ -140,8 +140,8 @@ void drawSystemView(double az, double el, int showBox, int showRays, int fit, in
     } else {
         drawContent();
     }
-    viewAzimuth = az;
-    viewElevation = el;
+    v.viewAzimuth = az;
+    v.viewElevation = el;
     if (finish) {
         const PlotRange w = plotState().window;
         moveAbs(w.x1 + 0.05 * (w.x2 - w.x1), w.y1 + 0.9 * (w.y2 - w.y1));
@@ -187,6 +187,7 @@ void repaintView(ViewHost& window, DrawSurface& surface, double azimuth, double 
         said.stamp = rayFileState().outputGeneration;
     }
     const RepeatScope once(said);
+    ViewModeState& v = viewModeState();
     const double savedAzimuth = viewAzimuth, savedElevation = viewElevation;
     surface.setTextColor({0xFF, 0xFF, 0xFF});
     beginViewDraw(window, surface);
@@ -194,16 +195,16 @@ void repaintView(ViewHost& window, DrawSurface& surface, double azimuth, double 
     beginPage();
     if (energyMode) {
         if (currentDetector < 1) {
-            energyMode = 0;
-            systemMode = 1;
+            v.energyMode = 0;
+            v.systemMode = 1;
             drawDefaultSystemView(azimuth, elevation);
         } else {
             energyPlot();
         }
     } else if (filmMode) {
         if (currentDetector < 1) {
-            filmMode = 0;
-            systemMode = 1;
+            v.filmMode = 0;
+            v.systemMode = 1;
             drawDefaultSystemView(azimuth, elevation);
         } else {
             drawSpotDiagram(currentDetector);
@@ -220,15 +221,15 @@ void repaintView(ViewHost& window, DrawSurface& surface, double azimuth, double 
         drawSystemView(az, el, viewBox, viewRays, 1, 0, 0, 0, viewFrame, 1);
         fitPlotWindow(workboxCentre(), workboxHalfSizes(), az, el, 1);
         storePaneScale(k);
-        viewAzimuth = savedAzimuth;
-        viewElevation = savedElevation;
+        v.viewAzimuth = savedAzimuth;
+        v.viewElevation = savedElevation;
     } else if (orthogonalMode) {
         drawFourViews(azimuth, elevation, viewBox, viewRays);
     } else {
         drawDefaultSystemView(azimuth, elevation);
     }
-    saveRequested = 0;
-    repaintRequested = 0;
+    v.saveRequested = 0;
+    v.repaintRequested = 0;
     endPage();
     endPlot();
     closePlotFile();
@@ -241,7 +242,7 @@ bool showsRenderedImage() {
 }
 
 void paintWireframe(ViewHost& window, DrawSurface& surface) {
-    gridOn = viewGrid ? 1 : 0;
+    annotationState().gridOn = viewGrid ? 1 : 0;
     repaintView(window, surface, std::trunc(viewAzimuth), std::trunc(viewElevation));
 }
 
@@ -252,7 +253,7 @@ void paintView(ViewHost& window, DrawSurface& surface) {
         const CPart* part = thePartList && viewObject > 0
                                 ? thePartList->FindPart(objectLabel(viewObject))
                                 : nullptr;
-        if (!loadPolarRadiometer(part)) viewType = 1;
+        if (!loadPolarRadiometer(part)) viewModeState().viewType = 1;
     }
     // A rendered image fills the system view; the wireframe goes over it unless only the image
     // is shown.

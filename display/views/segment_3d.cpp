@@ -50,9 +50,14 @@ void dropLineExport() {
     s.lineExportOn = 0;
 }
 
+void setLineExportOn(int on) {
+    lineExportState().lineExportOn = on;
+}
+
 void setExportLabel(const char* label) {
-    exportLabel.assign(label ? label : "");
-    if (exportLabel.size() > kExportLabelChars) exportLabel.resize(kExportLabelChars);
+    std::string& text = lineExportState().exportLabel;
+    text.assign(label ? label : "");
+    if (text.size() > kExportLabelChars) text.resize(kExportLabelChars);
 }
 
 void exportLineRecord(const Vec3& p, const Vec3& q) {

@@ -26,9 +26,12 @@ LineExportState& lineExportState();
 // Closes an open export file and restores the start values (tests).
 void resetLineExportState();
 
-inline int& lineExportOn = lineExportState().lineExportOn;
-inline std::FILE*& lineExportFile = lineExportState().lineExportFile;
-inline std::string& exportLabel = lineExportState().exportLabel;
+inline const int& lineExportOn = lineExportState().lineExportOn;
+inline std::FILE* const& lineExportFile = lineExportState().lineExportFile;
+inline const std::string& exportLabel = lineExportState().exportLabel;
+
+// The window's paint, which ends its export pass by switching line records off.
+void setLineExportOn(int on);
 
 // Creates `path` as the line-export file and switches line export on with the label "RayData".
 // A line export still running is ended first. False, with nothing switched on, when the file

@@ -42,11 +42,12 @@ void readValues(KeywordTable names, int count) {
     getNumericValues(numericValues, names, count, numericGiven);
 }
 
-void setViewAngles() {
+void readViewAngles() {
     readValues(kAngleValues, 3);
-    if (numericGiven[0]) viewAzimuth = numericValues[0];
-    if (numericGiven[1]) viewElevation = numericValues[1];
-    if (numericGiven[2]) viewDistance = numericValues[2];
+    ViewModeState& s = viewModeState();
+    if (numericGiven[0]) s.viewAzimuth = numericValues[0];
+    if (numericGiven[1]) s.viewElevation = numericValues[1];
+    if (numericGiven[2]) setEyeDistance(numericValues[2]);
 }
 
 bool usableObject(int number) {
@@ -69,11 +70,48 @@ void setViewWindow(ViewHost* view) {
     viewModeState().viewWindow = view;
 }
 
+void setViewAngles(double azimuth, double elevation) {
+    ViewModeState& s = viewModeState();
+    s.viewAzimuth = azimuth;
+    s.viewElevation = elevation;
+}
+
+void setViewModes(int system, int film, int energy, int type) {
+    ViewModeState& s = viewModeState();
+    s.systemMode = system;
+    s.filmMode = film;
+    s.energyMode = energy;
+    s.viewType = type;
+}
+
+void setStereoMode(int on) {
+    viewModeState().stereoMode = on;
+}
+
+void setFacetNormals(int on) {
+    viewModeState().facetNormals = on;
+}
+
+void setFilmWindow(double centreX, double centreY, double halfWidth, double halfHeight) {
+    double* f = viewModeState().filmWindow;
+    f[0] = centreX;
+    f[1] = centreY;
+    f[2] = halfWidth;
+    f[3] = halfHeight;
+}
+
+void setPaneScale(int pane, const PaneScale& scale) {
+    viewModeState().paneScale[pane] = scale;
+}
+
+void setSaveRequested(int on) {
+    viewModeState().saveRequested = on;
+}
+
 void installDisplaySettingsHooks() {
     SettingsHooks& hooks = settingsHooks();
     hooks.setViewAngles = [](double azimuth, double elevation) {
-        viewAzimuth = azimuth;
-        viewElevation = elevation;
+        setViewAngles(azimuth, elevation);
     };
     hooks.displayFileName = []() -> std::optional<std::string> {
         const PlotState& s = plotState();
@@ -83,29 +121,30 @@ void installDisplaySettingsHooks() {
 }
 
 void setViewType(int type) {
-    systemMode = energyMode = orthogonalMode = filmMode = viewType = 0;
+    ViewModeState& s = viewModeState();
+    s.systemMode = s.energyMode = orthogonalMode = s.filmMode = s.viewType = 0;
     switch (type) {
     case 0:
-        systemMode = 1;
+        s.systemMode = 1;
         break;
     case 1:
         orthogonalMode = 1;
         break;
     case 2:
-        (currentDetector > 0 ? filmMode : systemMode) = 1;
+        (currentDetector > 0 ? s.filmMode : s.systemMode) = 1;
         break;
     case 3:
-        (currentDetector > 0 ? energyMode : systemMode) = 1;
+        (currentDetector > 0 ? s.energyMode : s.systemMode) = 1;
         break;
     case kViewAxisX:
     case kViewAxisY:
     case kViewAxisZ:
     case kViewPolarRadiometer:
-        viewType = type;
+        s.viewType = type;
         break;
     case kViewIntensity:
-        viewType = type;
-        if (currentDetector <= 0) systemMode = 1;
+        s.viewType = type;
+        if (currentDetector <= 0) s.systemMode = 1;
         break;
     default:
         break;
@@ -114,7 +153,7 @@ void setViewType(int type) {
 
 void parseViewModifiers() {
     if (modifierChoice(kExportWords, "export modifiers.") == 0) {
-        saveRequested = 1;
+        viewModeState().saveRequested = 1;
         openPlotFile(" ");
     }
     const int type = modifierChoice(kViewTypeWords, "viewtypes.");
@@ -129,10 +168,10 @@ int viewCommand(const char* word) {
     viewModeState().repaintMessages.last.clear();
     parseViewModifiers();
     // Any other view leaves a rendered image behind.
-    if (w != "image") solidMode = 0;
+    if (w != "image") setSolidMode(0);
     if (w == "system" || w == "orthogonal") {
         viewRays = rays;
-        setViewAngles();
+        readViewAngles();
         requestRedraw();
     } else if (w == "image") {
         readValues(kImageValues, 5);
@@ -143,8 +182,9 @@ int viewCommand(const char* word) {
             errorText(outputChannel, "Try again.\n");
             return 0;
         }
-        if (numericGiven[2]) viewAzimuth = numericValues[2];
-        if (numericGiven[3]) viewElevation = numericValues[3];
+        ViewModeState& s = viewModeState();
+        if (numericGiven[2]) s.viewAzimuth = numericValues[2];
+        if (numericGiven[3]) s.viewElevation = numericValues[3];
         const double distance = numericGiven[4] ? numericValues[4] : 1000000.0;
         // The name only switches the file: "null" or an empty name write no TEMP.SOL.
         std::string name = "nul";
@@ -179,6 +219,6 @@ int viewCommand(const char* word) {
 
 void requestRedraw() {
     refreshCurrentObjects(1);
-    repaintRequested = 1;
+    viewModeState().repaintRequested = 1;
     if (ViewHost* view = viewModeState().viewWindow) view->invalidateAndUpdate();
 }

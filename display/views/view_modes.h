@@ -55,20 +55,31 @@ struct ViewModeState {
 ViewModeState& viewModeState();
 void resetViewModeState();
 
-inline int& systemMode = viewModeState().systemMode;
-inline int& filmMode = viewModeState().filmMode;
-inline int& energyMode = viewModeState().energyMode;
-inline int& viewType = viewModeState().viewType;
-inline int& stereoMode = viewModeState().stereoMode;
-inline double& viewAzimuth = viewModeState().viewAzimuth;
-inline double& viewElevation = viewModeState().viewElevation;
-inline double& arrowSize = viewModeState().arrowSize;
-inline auto& paneScale = viewModeState().paneScale;
-inline int& repaintRequested = viewModeState().repaintRequested;
-inline int& saveRequested = viewModeState().saveRequested;
-inline auto& filmWindow = viewModeState().filmWindow;
-// The eye distance of the perspective view is the viewing transform's.
-inline double& viewDistance = viewState().eyeDistance;
+inline const int& systemMode = viewModeState().systemMode;
+inline const int& filmMode = viewModeState().filmMode;
+inline const int& energyMode = viewModeState().energyMode;
+inline const int& viewType = viewModeState().viewType;
+inline const int& stereoMode = viewModeState().stereoMode;
+inline const double& viewAzimuth = viewModeState().viewAzimuth;
+inline const double& viewElevation = viewModeState().viewElevation;
+inline const double& arrowSize = viewModeState().arrowSize;
+inline const auto& paneScale = viewModeState().paneScale;
+inline const int& repaintRequested = viewModeState().repaintRequested;
+inline const int& saveRequested = viewModeState().saveRequested;
+inline const auto& filmWindow = viewModeState().filmWindow;
+// The eye distance of the perspective view is the viewing transform's (setEyeDistance).
+inline const double& viewDistance = viewState().eyeDistance;
+
+// The window's own view switches (its view type, mouse and arrow keys, film zoom, stereo and
+// facet-normal toggles, the save button), the spot diagram's pane mapping and test fixtures.
+void setViewAngles(double azimuth, double elevation);
+// The four mode flags together: system view, spot diagram, energy plot and the view-type code.
+void setViewModes(int system, int film, int energy, int type);
+void setStereoMode(int on);
+void setFacetNormals(int on);
+void setFilmWindow(double centreX, double centreY, double halfWidth, double halfHeight);
+void setPaneScale(int pane, const PaneScale& scale);
+void setSaveRequested(int on);
 
 // The view window the repaint draws into on request (nullptr: none; requests only set flags).
 void setViewWindow(ViewHost* view);

@@ -11,6 +11,10 @@ void resetViewState() {
     viewState() = ViewState{};
 }
 
+void setEyeDistance(double distance) {
+    viewState().eyeDistance = distance;
+}
+
 void setViewTransform(const Vec3& eye, const Vec3& lookAt) {
     auto& v = viewState();
     translationMatrix({-lookAt.x, -lookAt.y, -lookAt.z}, v.viewMatrix);

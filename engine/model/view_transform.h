@@ -21,9 +21,13 @@ struct ViewState {
 ViewState& viewState();
 void resetViewState();
 
-inline PlacementMatrix& viewMatrix = viewState().viewMatrix;
-inline double& eyeDistance = viewState().eyeDistance;
-inline double& viewDepth = viewState().viewDepth;
+inline const PlacementMatrix& viewMatrix = viewState().viewMatrix;
+inline const double& eyeDistance = viewState().eyeDistance;
+inline const double& viewDepth = viewState().viewDepth;
+
+// The view command's distance, the renderers and annotations that set the eye for their
+// projection, the window's Perspective and Solid dialogs, and test fixtures.
+void setEyeDistance(double distance);
 
 void setViewTransform(const Vec3& eye, const Vec3& lookAt);
 // Angles in degrees; the eye stands eyeDistance away from the look-at point.

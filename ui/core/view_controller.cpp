@@ -185,15 +185,16 @@ void CQelView::FinishViewCommand() {
 }
 
 void CQelView::SetViewType(int type) {
-    systemMode = energyMode = orthogonalMode = filmMode = 0;
-    viewType = 0;
+    int system = 0, film = 0, energy = 0, code = 0;
+    orthogonalMode = 0;
     switch (type) {
-    case 0: systemMode = 1; break;
+    case 0: system = 1; break;
     case 1: orthogonalMode = 1; break;
-    case 2: filmMode = 1; break;
-    case 3: energyMode = 1; break;
-    default: viewType = type; break;
+    case 2: film = 1; break;
+    case 3: energy = 1; break;
+    default: code = type; break;
     }
+    setViewModes(system, film, energy, code);
     ui_.updateAllViews();
 }
 
@@ -216,16 +217,18 @@ void CQelView::ShowProgress(double fraction) {
 
 CQelView::PaintPlan CQelView::BeginPaint(DrawSurface& surface, bool monochromePage) {
     QelViewState& v = qelViewState();
-    if (viewType == kViewIntensity && !HasSelectedRadiometer()) viewType = 1;
+    // Without the selected radiometer its views fall back to type 1.
+    const auto fallBack = [] { setViewModes(systemMode, filmMode, energyMode, 1); };
+    if (viewType == kViewIntensity && !HasSelectedRadiometer()) fallBack();
     if (viewType != kViewIntensity) v.intensityReady = 0;
     if (viewType == kViewPolarRadiometer) {
-        if (!PrepareSelectedPolarRadiometer()) viewType = 1;
+        if (!PrepareSelectedPolarRadiometer()) fallBack();
     }
     if (v.autoFletch && fletchOn) {
         const double* h = workbox.halfSize;
         arrowHeadSize = 0.05 * std::sqrt(h[0] * h[0] + h[1] * h[1] + h[2] * h[2]);
     }
-    if (viewGrid) gridOn = 1;
+    if (viewGrid) setGridOn(1);
     v.clientSize[0] = surface.width();
     v.clientSize[1] = surface.height();
     v.metafileOutput = surface.metafileOutput() ? 1 : 0;
@@ -252,7 +255,7 @@ void CQelView::EndPaint(bool monochromePage) {
     copyPaneMap(v.xPaneMap, paneScale[0]);
     copyPaneMap(v.yPaneMap, paneScale[1]);
     copyPaneMap(v.zPaneMap, paneScale[2]);
-    lineExportOn = 0;
+    setLineExportOn(0);
     if (v.printingNow && monochromePage) selectColorTable(kColorMapped);
     v.printingNow = 0;
     v.metafileOutput = 0;
@@ -313,8 +316,11 @@ void CQelView::OnLButtonUp(int x, int y) {
     switch (v.selectorMode) {
     case kSelectAzEl: {
         const int dx = x - v.anchorPoint[0], dy = y - v.anchorPoint[1];
-        if (applyAzElDrag(viewAzimuth, viewElevation, dx, dy, ui_.clientWidth(), ui_.clientHeight()))
+        double az = viewAzimuth, el = viewElevation;
+        if (applyAzElDrag(az, el, dx, dy, ui_.clientWidth(), ui_.clientHeight())) {
+            setViewAngles(az, el);
             ui_.showViewAngles(viewAzimuth, viewElevation);
+        }
         break;
     }
     case kSelectSizeBox:
@@ -323,15 +329,10 @@ void CQelView::OnLButtonUp(int x, int y) {
             pointFromPicked(v.anchorPoint, a);
             pointFromPicked(v.dragPoint, b);
             const double hw = std::fabs(b[0] - a[0]) * 0.5, hh = std::fabs(b[1] - a[1]) * 0.5;
-            if (hw == 0.0 || hh == 0.0 || !std::isfinite(hw) || !std::isfinite(hh)) {
-                for (double& f : filmWindow)
-                    f = 0.0;
-            } else {
-                filmWindow[0] = (a[0] + b[0]) * 0.5;
-                filmWindow[1] = (a[1] + b[1]) * 0.5;
-                filmWindow[2] = hw;
-                filmWindow[3] = hh;
-            }
+            if (hw == 0.0 || hh == 0.0 || !std::isfinite(hw) || !std::isfinite(hh))
+                setFilmWindow(0.0, 0.0, 0.0, 0.0);
+            else
+                setFilmWindow((a[0] + b[0]) * 0.5, (a[1] + b[1]) * 0.5, hw, hh);
             ui_.showPaneValues(filmWindow[0], filmWindow[1], 0.0);
         } else {
             SetWorkboxFromBox(v.anchorPoint, v.dragPoint);
@@ -364,7 +365,9 @@ void CQelView::OnLButtonUp(int x, int y) {
 }
 
 void CQelView::NormalizeAzEl() {
-    normalizeAngles(viewAzimuth, viewElevation);
+    double az = viewAzimuth, el = viewElevation;
+    normalizeAngles(az, el);
+    setViewAngles(az, el);
     ui_.showViewAngles(viewAzimuth, viewElevation);
     RedrawIfAutoRedraw();
 }
@@ -385,22 +388,24 @@ void CQelView::OnArrowKey(Arrow key) {
     switch (v.selectorMode) {
     case kSelectAzEl:
         switch (key) {
-        case Arrow::Left: viewAzimuth -= 5; break;
-        case Arrow::Up: viewElevation += 5; break;
-        case Arrow::Right: viewAzimuth += 5; break;
-        case Arrow::Down: viewElevation -= 5; break;
+        case Arrow::Left: setViewAngles(viewAzimuth - 5, viewElevation); break;
+        case Arrow::Up: setViewAngles(viewAzimuth, viewElevation + 5); break;
+        case Arrow::Right: setViewAngles(viewAzimuth + 5, viewElevation); break;
+        case Arrow::Down: setViewAngles(viewAzimuth, viewElevation - 5); break;
         }
         NormalizeAzEl();
         return;
     case kSelectSizeBox: {
         if (!filmMode) return;
-        double* f = filmWindow;
+        const double* f = filmWindow;
+        double x = f[0], y = f[1];
         switch (key) {
-        case Arrow::Left: f[0] -= 0.25 * f[2]; break;
-        case Arrow::Up: f[1] += 0.25 * f[3]; break;
-        case Arrow::Right: f[0] += 0.25 * f[2]; break;
-        case Arrow::Down: f[1] -= 0.25 * f[3]; break;
+        case Arrow::Left: x -= 0.25 * f[2]; break;
+        case Arrow::Up: y += 0.25 * f[3]; break;
+        case Arrow::Right: x += 0.25 * f[2]; break;
+        case Arrow::Down: y -= 0.25 * f[3]; break;
         }
+        setFilmWindow(x, y, f[2], f[3]);
         ui_.showPaneValues(f[0], f[1], 0.0);
         RedrawIfAutoRedraw();
         return;

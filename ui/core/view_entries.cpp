@@ -524,7 +524,10 @@ void ViewMenus::windowMenu() {
         v->RedrawIfAutoRedraw();
     });
 
-    toggle("&Window>Stereo3D(red/blue)", stereoMode, kRedraw);
+    add(0, "&Window>Stereo3D(red/blue)", [v] {
+        setStereoMode(!stereoMode);
+        v->RedrawIfAutoRedraw();
+    }, {}, check([](const ViewSnapshot&) { return stereoMode != 0; }));
     add(0, "&Window>GridSnap>SnapOn...", [&st] { st.gridSnap = 1; }, {},
         check([](const ViewSnapshot& s) { return s.gridSnap != 0; }));
     add(0, "&Window>GridSnap>SnapOff..", [&st] { st.gridSnap = 0; }, {},
@@ -548,7 +551,7 @@ void ViewMenus::viewMenu() {
     }, {}, check([](const ViewSnapshot& s) { return s.monochrome != 0; }));
     add(0, "&View>Grid", [v] {
         viewGrid = !viewGrid;
-        gridOn = viewGrid ? 1 : 0;
+        setGridOn(viewGrid ? 1 : 0);
         if (viewGrid) {
             defineParams.SetParam(0, gridIncrements[2]);
             v->RunCommandDialog(0, "set/grid");
@@ -583,15 +586,18 @@ void ViewMenus::viewMenu() {
     toggle("&View>Rays", viewRays, kRedraw);
     toggle("&View>Box", viewBox, kRedraw);
     toggle("&View>Frame", viewFrame, kRedraw);
-    toggle("&View>PolyNormals", viewModeState().facetNormals, kRedraw);
+    add(0, "&View>PolyNormals", [v] {
+        setFacetNormals(!viewModeState().facetNormals);
+        v->RedrawIfAutoRedraw();
+    }, {}, check([](const ViewSnapshot&) { return viewModeState().facetNormals != 0; }));
     // The solid views show the image view/image rendered, as the console's picture does.
     const Pred solidEnabled = when([](const ViewSnapshot& s) { return s.memsplit && s.hasRenderedImage; });
     add(0, "&View>Type>SolidModel", [v] {
-        solidMode = solidMode == 0 ? 1 : 0;
+        setSolidMode(solidMode == 0 ? 1 : 0);
         v->RedrawIfAutoRedraw();
     }, solidEnabled, check([](const ViewSnapshot& s) { return s.solidMode == 1; }));
     add(0, "&View>Type>SolidOverlay", [v] {
-        solidMode = solidMode == 2 ? 0 : 2;
+        setSolidMode(solidMode == 2 ? 0 : 2);
         v->RedrawIfAutoRedraw();
     }, solidEnabled, check([](const ViewSnapshot& s) { return s.solidMode == 2; }));
 
@@ -728,7 +734,7 @@ void ViewMenus::toolbarButtons() {
             check([](const ViewSnapshot& s) { return s.unit == 4; }));
     toolbar("Retrace the last raytrace command issued.", [v] { v->RepeatLastTrace(); });
     toolbar("Save the current plot as an MERIDYN plot file.", [v] {
-        saveRequested = 1;
+        setSaveRequested(1);
         const bool opened = openPlotFile(" ") != nullptr;
         const std::string name = plotState().displayFileName;
         v->ui().updateAllViews();

@@ -311,9 +311,9 @@ void MainWindow::refreshObjectTree() {
         // The intensity view follows the selection to an object with geometry.
         if (!getObject(viewObject - 1)) viewObjectArg(0, 0.0);
         SelectCurrentObjectQuiet();
-        viewType = 0;
+        setViewModes(systemMode, filmMode, energyMode, 0);
         if (getObject(viewObject - 1)) {
-            viewType = kViewIntensity;
+            setViewModes(systemMode, filmMode, energyMode, kViewIntensity);
             bitmapState().paletteIndex = kPaletteSpectrum;
             MakeObjectDib(objectLabel(viewObject));
             updateAllViews();

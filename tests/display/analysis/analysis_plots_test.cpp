@@ -243,7 +243,9 @@ TEST(BitmapHolder, LayoutPalettesAndRows) {
     EXPECT_EQ(imageColourCount(imageDib), 256);
     EXPECT_EQ(imageBitsOffset(imageDib), 1064u);
     // The last byte row in memory is the top of the picture.
-    imageDib[imageBitsOffset(imageDib) + 52 * 29 + 3] = 200;
+    std::vector<std::uint8_t> top(50, 0);
+    top[3] = 200;
+    setImageRow(0, top);
     std::uint8_t rgb[3];
     ASSERT_TRUE(imagePixel(imageDib, 3, 0, rgb));
     EXPECT_EQ(rgb[0], 200);

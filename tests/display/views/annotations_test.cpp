@@ -30,7 +30,7 @@ class AnnotationTest : public ViewTest {
 
 TEST_F(AnnotationTest, GridTicksRunAlongTheWorkboxEdgesOfThePlane) {
     EXPECT_TRUE(capture([] { drawGrid(2); }).empty()); // grids off
-    gridOn = 1;
+    annotationState().gridOn = 1;
     auto s = capture([] { drawGrid(2); });
     // x: -70..70 (15 positions), y: -50..50 (11), two ticks each.
     ASSERT_EQ(s.size(), 2u * (15 + 11));
@@ -47,7 +47,7 @@ TEST_F(AnnotationTest, GridTicksRunAlongTheWorkboxEdgesOfThePlane) {
 }
 
 TEST_F(AnnotationTest, GridPlanesAndUnusableIncrements) {
-    gridOn = 1;
+    annotationState().gridOn = 1;
     auto s = capture([] { drawGrid(0); }); // y and z, on the lower x face
     EXPECT_EQ(s.size(), 2u * (11 + 21));
     EXPECT_EQ(s[0].p.x, -75);
@@ -97,7 +97,7 @@ TEST(TrimTrailingZeros, KeepsOneCharacterAfterTheLastNonZero) {
 TEST_F(AnnotationTest, GridLabelNamesIncrementAndUnit) {
     drawGridLabel(2.5);
     EXPECT_FALSE(drewText("GRID = 2.50 cm."));
-    gridOn = 1;
+    annotationState().gridOn = 1;
     currentUnit = 1;
     drawGridLabel(2.5);
     EXPECT_TRUE(drewText("GRID = 2.50 mm."));
@@ -119,7 +119,7 @@ TEST_F(AnnotationTest, WorkboxOutlineHasTwelveEdgesAndRestoresTheColour) {
 }
 
 TEST_F(AnnotationTest, AxisTriadDrawsInTheCornerAndRestoresTheState) {
-    eyeDistance = 500;
+    setEyeDistance(500);
     plotState().textHeightDivisor = 280;
     const PlotRange viewport = plotState().viewport;
     PlotRange during;

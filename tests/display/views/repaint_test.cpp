@@ -108,7 +108,7 @@ TEST_F(RepaintTest, FourViewsDrawThreeFixedPanesAndTheCurrentOne) {
 
 TEST_F(RepaintTest, FilmAndEnergyFallBackWithoutADetector) {
     setViewType(1);
-    filmMode = 1; // chosen while a detector existed
+    viewModeState().filmMode = 1; // chosen while a detector existed
     orthogonalMode = 0;
     Lines r = repaintRecords();
     EXPECT_EQ(filmMode, 0);
@@ -116,12 +116,12 @@ TEST_F(RepaintTest, FilmAndEnergyFallBackWithoutADetector) {
     EXPECT_GT(tags(r, {"la"}).size(), 0u); // the system view was drawn
     // With a detector the spot diagram's place stays empty for now.
     currentDetector = 1;
-    filmMode = 1;
+    viewModeState().filmMode = 1;
     r = repaintRecords();
     EXPECT_EQ(tags(r, {"s", "w", "v", "p", "a", "d", "la", "ma", "c"}),
               (Lines{"s 0 799 0 599", "w 0 1200 0 800", "v 0 799 0 599", "p", "a", "d"}));
-    energyMode = 1;
-    filmMode = 0;
+    viewModeState().energyMode = 1;
+    viewModeState().filmMode = 0;
     currentDetector = 0;
     repaintRecords();
     EXPECT_EQ(energyMode, 0);
@@ -141,8 +141,8 @@ TEST_F(RepaintTest, AxisViewsKeepTheirMappingAndTheAngles) {
     workbox.center[0] = 5;
     workbox.center[1] = 7;
     workbox.center[2] = 11;
-    viewAzimuth = 33;
-    viewElevation = 12;
+    viewModeState().viewAzimuth = 33;
+    viewModeState().viewElevation = 12;
     setViewType(6); // z view: x and y
     repaintView(host, surface, 33, 12);
     EXPECT_EQ(viewAzimuth, 33);
@@ -179,13 +179,13 @@ std::set<int> gridPlanes(const std::vector<Segment>& s) {
 
 TEST_F(RepaintTest, GridPlanesFollowTheViewDirection) {
     viewGrid = 1;
-    gridOn = 1;
+    annotationState().gridOn = 1;
     EXPECT_EQ(gridPlanes(repaintSegments(0, 90)), std::set<int>{1});
-    gridOn = 1;
+    annotationState().gridOn = 1;
     EXPECT_EQ(gridPlanes(repaintSegments(0, 0)), std::set<int>{2});
-    gridOn = 1;
+    annotationState().gridOn = 1;
     EXPECT_EQ(gridPlanes(repaintSegments(30, 20)), std::set<int>{1});
-    gridOn = 1;
+    annotationState().gridOn = 1;
     EXPECT_EQ(gridPlanes(repaintSegments(-90, 0)), std::set<int>{0});
     viewGrid = 0;
     EXPECT_TRUE(gridPlanes(repaintSegments(0, 0)).empty());
@@ -194,7 +194,7 @@ TEST_F(RepaintTest, GridPlanesFollowTheViewDirection) {
 TEST_F(RepaintTest, StereoPairsInTheirColoursButNotFromAbove) {
     makeObject(kWireAxes)->firstSurface->axisLength = 10;
     setColorMapEntry(7, 15); // the user's own table survives the pair
-    stereoMode = 1;
+    viewModeState().stereoMode = 1;
     auto s = repaintSegments(30, 20);
     int first = 0, second = 0;
     auto isAxis = [](const Segment& e) {
@@ -224,8 +224,8 @@ TEST_F(RepaintTest, HpglExportWritesOnePictureAndClosesIt) {
 }
 
 TEST_F(RepaintTest, ThePaintTruncatesTheAnglesAndSetsTheGridFlag) {
-    viewAzimuth = 30.7;
-    viewElevation = -20.9;
+    viewModeState().viewAzimuth = 30.7;
+    viewModeState().viewElevation = -20.9;
     viewGrid = 1;
     host.updateAllViews();
     EXPECT_EQ(gridOn, 1);

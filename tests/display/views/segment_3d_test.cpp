@@ -27,7 +27,7 @@ TEST_F(SegmentTest, ProjectsMovesAndDraws) {
 
 TEST_F(SegmentTest, HiddenSegmentsAreExportedButNotDrawn) {
     // Behind the eye: nothing visible.
-    eyeDistance = 50;
+    setEyeDistance(50);
     setViewFromAngles(0, 0, {0, 0, 0});
     auto s = capture([] { EXPECT_EQ(drawSegment3d({0, 0, 60}, {1, 0, 70}), 0); });
     ASSERT_EQ(s.size(), 1u);

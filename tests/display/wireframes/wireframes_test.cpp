@@ -367,7 +367,7 @@ TEST_F(WireframeTest, PolygonNetContoursNormalsAndTheHighlightedFacet) {
     EXPECT_TRUE(near(s[3].q, s[0].p)); // closed
     EXPECT_EQ(plotState().currentColour, 15);
 
-    viewModeState().facetNormals = 1;
+    setFacetNormals(1);
     s = draw(o);
     ASSERT_EQ(s.size(), 4u * (4 + 1 + 4));
     // The first normal starts at the facet's centre and points away from the axis.
@@ -376,7 +376,7 @@ TEST_F(WireframeTest, PolygonNetContoursNormalsAndTheHighlightedFacet) {
     EXPECT_NEAR(displaytest::length(normal), 0.04 * (75 + 50 + 100), 1e-4);
     EXPECT_GT(std::hypot(normal.q.x, normal.q.y), 10 / std::sqrt(2.0));
 
-    viewModeState().facetNormals = 0;
+    setFacetNormals(0);
     setSurfaceHighlight(o->number, 2, 13);
     s = draw(o);
     ASSERT_EQ(s.size(), 16u + 4u);

@@ -45,7 +45,7 @@ TEST_F(ViewTransformTest, StartingEyeDistanceGivesParallelViews) {
 }
 
 TEST_F(ViewTransformTest, PerspectiveDivideAndNearPlane) {
-    eyeDistance = 10;
+    viewState().eyeDistance = 10;
     setViewFromAngles(0, 0, {0, 0, 0});
     EXPECT_NEAR(viewDepth, 10, 1e-12);
     double p[2];
@@ -61,7 +61,7 @@ TEST_F(ViewTransformTest, PerspectiveDivideAndNearPlane) {
 }
 
 TEST_F(ViewTransformTest, SegmentsAreClippedAtNearAndFar) {
-    eyeDistance = 10;
+    viewState().eyeDistance = 10;
     setViewFromAngles(0, 0, {0, 0, 0});
     double a[2], b[2];
     EXPECT_EQ(projectLine({0, 0, 11}, {1, 0, 20}, a, b), 0);         // both behind the eye
@@ -81,7 +81,7 @@ TEST_F(ViewTransformTest, SegmentsAreClippedAtNearAndFar) {
 }
 
 TEST_F(ViewTransformTest, BoxExtentsSkipHiddenCorners) {
-    eyeDistance = 10;
+    viewState().eyeDistance = 10;
     setViewFromAngles(0, 0, {0, 0, 0});
     double x[2], y[2];
     // The near face of this box lies behind the eye; the far face projects at a third.

@@ -120,7 +120,7 @@ TEST_F(RadiometerViewTest, ThePolarRadiometerViewFillsTheIntensityRowFromTheNet)
 
     HeadlessViewHost host(400, 300);
     RasterSurface s(400, 300);
-    viewType = kViewPolarRadiometer;
+    setViewModes(systemMode, filmMode, energyMode, kViewPolarRadiometer);
     view->OnDraw(host, s);
     EXPECT_EQ(viewType, kViewPolarRadiometer);
     // The console's paint of the view's object loads the row itself and draws the same plot.
@@ -147,8 +147,7 @@ TEST_F(RadiometerViewTest, TheFilmZoomIsTheSpotDiagramsWindowAndItsMappingTheZPa
     run("define/detector det");
     run("place/object det 0 0 30");
     currentDetector = objectNumberOfLabel("det");
-    systemMode = 0;
-    filmMode = 1;
+    setViewModes(0, 1, energyMode, viewType);
     HeadlessViewHost host(400, 300);
     RasterSurface s(400, 300);
     view->OnDraw(host, s);

@@ -332,8 +332,7 @@ TEST_F(ViewEntriesTest, TourWritesOneLinePerPathAndABoxEach) {
 class ViewMouseTest : public ViewTest {};
 
 TEST_F(ViewMouseTest, AzElDragTurnsTheView) {
-    viewAzimuth = 45;
-    viewElevation = 20;
+    setViewAngles(45, 20);
     view->OnLButtonDown(500, 200);
     view->OnMouseMove(300, 250);
     view->OnLButtonUp(100, 300);
@@ -350,11 +349,11 @@ TEST_F(ViewMouseTest, AzElDragTurnsTheView) {
 }
 
 TEST_F(ViewMouseTest, ArrowKeysStepAnglesAndStopAt90) {
-    viewElevation = 75;
+    setViewAngles(viewAzimuth, 75);
     for (int i = 0; i < 4; ++i)
         view->OnArrowKey(CQelView::Arrow::Up);
     EXPECT_EQ(viewElevation, 90.0);
-    viewAzimuth = 178;
+    setViewAngles(178, viewElevation);
     view->OnArrowKey(CQelView::Arrow::Right);
     EXPECT_EQ(viewAzimuth, -177.0);
 }
@@ -376,7 +375,7 @@ TEST_F(ViewMouseTest, KeysWithoutObjectsOrRaysDoNotFail) {
 }
 
 TEST_F(ViewMouseTest, SizeBoxInAnAxisViewSetsTheWorkboxButNotAFlatAxis) {
-    viewType = kViewAxisZ; // maps x and y through the z pane
+    setViewModes(systemMode, filmMode, energyMode, kViewAxisZ); // maps x and y through the z pane
     auto& v = qelViewState();
     v.zPaneMap = {400, 250, 2, 2};
     v.selectorMode = kSelectSizeBox;
@@ -390,14 +389,14 @@ TEST_F(ViewMouseTest, SizeBoxInAnAxisViewSetsTheWorkboxButNotAFlatAxis) {
     EXPECT_EQ(workbox.halfSize[0], 50.0);
     EXPECT_EQ(workbox.halfSize[2], 100.0); // z unmapped: unchanged
     // In the system view nothing maps: no command.
-    viewType = 0;
+    setViewModes(systemMode, filmMode, energyMode, 0);
     view->OnLButtonDown(300, 200);
     view->OnLButtonUp(500, 300);
     EXPECT_EQ(ui.lines.size(), 2u);
 }
 
 TEST_F(ViewMouseTest, FilmZoomAndAFlatDragShowingTheWholeFilm) {
-    filmMode = 1;
+    setViewModes(systemMode, 1, energyMode, viewType);
     auto& v = qelViewState();
     v.zPaneMap = {0, 0, 10, 10};
     v.selectorMode = kSelectSizeBox;
@@ -419,7 +418,7 @@ TEST_F(ViewMouseTest, NormalDragTranslatesTheSelectedObject) {
     run("define/lens lens1");
     run("place/object lens1 0 0 0");
     ASSERT_EQ(objectCount, 1);
-    viewType = kViewAxisZ;
+    setViewModes(systemMode, filmMode, energyMode, kViewAxisZ);
     auto& v = qelViewState();
     v.zPaneMap = {400, 250, 2, 2};
     v.selectorMode = kSelectNormal;
@@ -433,14 +432,14 @@ TEST_F(ViewMouseTest, NormalDragTranslatesTheSelectedObject) {
     const std::size_t n = ui.commands.size();
     view->OnLButtonDown(400, 250);
     view->OnLButtonUp(400, 250);
-    viewType = 0;
+    setViewModes(systemMode, filmMode, energyMode, 0);
     view->OnLButtonDown(400, 250);
     view->OnLButtonUp(600, 50);
     EXPECT_EQ(ui.commands.size(), n);
 }
 
 TEST_F(ViewMouseTest, PointModeSnapsToTheGrid) {
-    viewType = kViewAxisZ;
+    setViewModes(systemMode, filmMode, energyMode, kViewAxisZ);
     auto& v = qelViewState();
     v.zPaneMap = {0, 0, 1, 1};
     v.selectorMode = kSelectPoint;
@@ -532,11 +531,11 @@ TEST_F(ViewPaintTest, SolidModeChoosesTheImageAndAutoFletchTheArrowLength) {
     DibBlock held = makeIndexedDib(1, 1, table);
     setDibIndex(held, 0, 0, 1);
     bitmapState().dibHandle = held;
-    imagePaletteIndex = kImagePaletteRed;
+    setImagePaletteIndex(kImagePaletteRed);
     ASSERT_TRUE(makeImageDib(2, 1));
     // Left pixel index 0 (black), right pixel 200 (red 200); rows padded to 4 bytes.
-    imageDib[imageBitsOffset(imageDib) + 1] = 200;
-    solidMode = 1;
+    setImageRow(0, {0, 200});
+    setSolidMode(1);
     view->OnDraw(host, s);
     EXPECT_EQ(s.pixel(0, 0), (Rgb{0, 0, 0}));
     EXPECT_EQ(s.pixel(99, 99), (Rgb{0, 0, 0}));
@@ -555,7 +554,7 @@ TEST_F(ViewPaintTest, SolidModeChoosesTheImageAndAutoFletchTheArrowLength) {
     view->OnDraw(host, t);
     EXPECT_NE(t.pixel(100, 50), (Rgb{255, 0, 0}));
     orthogonalMode = 0;
-    solidMode = 0;
+    setSolidMode(0);
 
     v.autoFletch = 1;
     fletchOn = 1;

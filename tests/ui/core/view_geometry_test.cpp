@@ -125,13 +125,12 @@ TEST_F(ClientToModelTest, SingleViewsAndTheFilm) {
     double p[3] = {1, 2, 3};
     EXPECT_FALSE(ClientToModel(30, 60, p)); // the system view maps nothing
     EXPECT_EQ(p[0], 1.0);
-    viewType = kViewAxisY;
+    setViewModes(systemMode, filmMode, energyMode, kViewAxisY);
     EXPECT_TRUE(ClientToModel(30, 60, p)); // y pane: z and x
     EXPECT_EQ(p[2], 30.0);
     EXPECT_EQ(p[0], 60.0);
     EXPECT_EQ(p[1], 2.0);
-    viewType = 0;
-    filmMode = 1;
+    setViewModes(systemMode, 1, energyMode, 0);
     EXPECT_TRUE(ClientToModel(200, 150, p));
     EXPECT_EQ(p[0], 10.0);
     EXPECT_EQ(p[1], 10.0);

@@ -338,7 +338,7 @@ TEST_F(DialogTest, WorkboxAndPerspectiveWriteTheViewSettings) {
     // Set by its command, which the log carries.
     EXPECT_NE(testsupport::readFile(home.path() / "meridyn.log").find("set/workbox 5 0 0 75 50 100\n"),
               std::string::npos);
-    viewDistance = 500;
+    setEyeDistance(500);
     answers = {DialogAnswer{{{"value", "74"}}}};
     viewSeams().toolDialog("Perspective...");
     EXPECT_EQ(captions.back(), "Set value");
@@ -380,7 +380,7 @@ TEST_F(DialogTest, SolidToolRendersAndRemembersTheStep) {
     EXPECT_EQ(systemMode, 1);
     EXPECT_EQ(toolDialogState().solidStep, 4);
     // Cancel keeps a solid mode already chosen and renders nothing.
-    solidMode = 1;
+    setSolidMode(1);
     answers = {DialogAnswer({}, {}, false)};
     viewSeams().toolDialog("Solid...");
     EXPECT_EQ(solidMode, 1);

@@ -122,8 +122,7 @@ TEST_F(ViewWidgetTest, NormalDragMovesTheObjectAndAZeroDragNothing) {
 
 TEST_F(ViewWidgetTest, ArrowKeysTurnTheViewAndShowTheAngles) {
     startLens();
-    viewAzimuth = 45;
-    viewElevation = 75;
+    setViewAngles(45, 75);
     window->view()->setFocus();
     for (int i = 0; i < 4; ++i)
         QTest::keyClick(window->view(), Qt::Key_Up);
@@ -201,7 +200,7 @@ TEST_F(ViewWidgetTest, PrintAndPreviewPaintAPdfPage) {
 
 TEST_F(ViewWidgetTest, IntensityViewWithoutARadiometerFallsBackToTheWireframe) {
     startLens();
-    viewType = kViewIntensity;
+    setViewModes(systemMode, filmMode, energyMode, kViewIntensity);
     window->updateAllViews();
     EXPECT_EQ(viewType, 1);
     EXPECT_EQ(qelViewState().intensityReady, 0);

@@ -398,12 +398,12 @@ bool runToolDialog(const std::string& entry, const ToolContext& c) {
     } else if (entry == "Perspective...") {
         const double minimum = perspectiveMinimum(halfSizes());
         if (auto v = askSetValue("distance", viewDistance, parent); v && *v >= minimum)
-            viewDistance = *v;
+            setEyeDistance(*v);
         redraw(c);
     } else if (entry == "Solid...") {
         const int w = c.view ? c.view->ui().clientWidth() : 0;
         const int h = c.view ? c.view->ui().clientHeight() : 0;
-        viewDistance = solidEyeDistance(viewDistance, halfSizes());
+        setEyeDistance(solidEyeDistance(viewDistance, halfSizes()));
         memsplit = 1;
         auto d = makeSolidDialog(w, h, parent);
         if (runDialog(*d) == QDialog::Accepted) {
@@ -416,10 +416,9 @@ bool runToolDialog(const std::string& entry, const ToolContext& c) {
                              viewDistance);
             platform::endWaitCursor();
         }
-        if (solidMode == 0) solidMode = 2;
-        systemMode = 1;
+        if (solidMode == 0) setSolidMode(2);
+        setViewModes(1, filmMode, energyMode, 0);
         orthogonalMode = 0;
-        viewType = 0;
         redraw(c);
     } else if (entry == "IGES export...") {
         if (c.view) c.view->SetViewType(0);
