@@ -34,7 +34,7 @@ class RadiometerViewTest : public ViewTest {
         return *p;
     }
     void select(const std::string& name) {
-        viewObject = objectNumberOfLabel(name);
+        setViewObject(objectNumberOfLabel(name));
         shellState().selectedPartName = name;
     }
 };
@@ -146,7 +146,7 @@ TEST_F(RadiometerViewTest, ThePolarRadiometerViewFillsTheIntensityRowFromTheNet)
 TEST_F(RadiometerViewTest, TheFilmZoomIsTheSpotDiagramsWindowAndItsMappingTheZPanes) {
     run("define/detector det");
     run("place/object det 0 0 30");
-    currentDetector = objectNumberOfLabel("det");
+    setCurrentDetector(objectNumberOfLabel("det"));
     systemMode = 0;
     filmMode = 1;
     HeadlessViewHost host(400, 300);
