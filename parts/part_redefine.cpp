@@ -62,31 +62,6 @@ void carrySurface(const ObjectRecord* oldObject, const SurfaceRecord* from, Surf
     carryAltSurfaces(from, to);
 }
 
-// Puts `fresh` into the table slot of `old` under old's number and frees the slot fresh took.
-void takeSlot(ObjectRecord* old, ObjectRecord* fresh) {
-    auto& t = objectTableState();
-    const int oldIndex = old->number - 1;
-    const int freshIndex = fresh->number - 1;
-    for (SurfaceRecord* s = old->firstSurface; s;) {
-        SurfaceRecord* next = s->next;
-        freeSurface(s);
-        s = next;
-    }
-    t.objectTable[static_cast<std::size_t>(oldIndex)] = fresh;
-    t.objectTable[static_cast<std::size_t>(freshIndex)] = old;
-    *old = ObjectRecord{};
-    old->number = -(freshIndex + 1);
-    fresh->number = oldIndex + 1;
-    --t.objectCount;
-    // Only the slot that was taken is given back; a live object below it stays counted.
-    if (freshIndex == t.highestObjectIndex) {
-        int top = freshIndex - 1;
-        while (top >= 0 && !getObject(top))
-            --top;
-        t.highestObjectIndex = top;
-    }
-}
-
 } // namespace
 
 int CPart::Define() {
@@ -144,7 +119,7 @@ int CPart::Define() {
     handles.clear();
     for (auto& h : oldHandles)
         if (h->surface && h->surface->surfaceHandle == h.get()) h->surface->surfaceHandle = nullptr;
-    takeSlot(old, fresh);
+    replaceObjectSlot(old, fresh);
     geometry = fresh;
     MakeHandles();
     for (std::size_t k = 0; k < handles.size() && k < oldHandles.size(); ++k) {
@@ -153,7 +128,7 @@ int CPart::Define() {
         std::copy(std::begin(oldHandles[k]->cons), std::end(oldHandles[k]->cons), handles[k]->cons);
     }
     oldHandles.clear();
-    lastDefinedObject = previousCurrent;
+    setLastDefinedObject(previousCurrent);
     if (placed) WritePlacementRelative(placement, 0);
     fresh->activated = activated;
     fresh->placed = placed;

@@ -28,7 +28,7 @@ struct PluginBinderState {
 PluginBinderState& pluginBinderState();
 void resetPluginBinderState();
 
-inline PluginEntry& pluginParamNamesEntry = pluginBinderState().paramNamesEntry;
+inline const PluginEntry& pluginParamNamesEntry = pluginBinderState().paramNamesEntry;
 
 // Loads `fileName` (see pluginFileName and findPluginFile) and resolves `entryName`. Writes the
 // status and the module handle (null when the library could not be loaded) and returns the entry,

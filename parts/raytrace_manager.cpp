@@ -252,7 +252,7 @@ int CRaytraceManager::traceCustomCone(ObjectRecord* source, int nx, int ny, doub
         for (int j = 0; j < ny && ok; ++j) {
             for (int k = 0; k < kWavelengthSlots && ok; ++k) {
                 if (!(weightTable[k] > 0)) continue;
-                wavelengthIndex = k;
+                setWavelengthIndex(k);
                 rec.v[SRC_MODE] = 0.0;
                 rec.v[SRC_WAVELENGTH] = wavelengthTable[k];
                 rec.v[SRC_WEIGHT] = rec.v[SRC_WEIGHT_IN] = weightTable[k];
@@ -286,7 +286,7 @@ int CRaytraceManager::traceCustomCone(ObjectRecord* source, int nx, int ny, doub
         }
         if (ok && traceProgress(i, nx)) break;
     }
-    wavelengthIndex = savedIndex;
+    setWavelengthIndex(savedIndex);
     if (opened)
         CloseRayFiles();
     else if (ok && !abortRequest)
@@ -385,7 +385,7 @@ int CRaytraceManager::TraceReemit(int object, int count) {
                 if (emitted % kProgressBatch == 0 && traceProgress(emitted, records)) break;
             }
             closeReemitFile();
-            wavelengthIndex = savedIndex;
+            setWavelengthIndex(savedIndex);
             CloseRayFiles();
             if (outOfRange)
                 errorText(outputChannel,

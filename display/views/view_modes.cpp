@@ -208,7 +208,7 @@ int viewCommand(const char* word) {
         if (!usableObject(number)) {
             setViewType(0);
         } else {
-            viewObject = number;
+            setViewObject(number);
             refreshCurrentObjects(1);
         }
     } else if (w == "from_object") {

@@ -124,7 +124,7 @@ int modifyCenter() {
     }
     const int number = commandNumberValue(numericValues[0]);
     if (!checkObjectState(number - 1, 1, 3, 3)) return 0;
-    ObjectRecord* object = objectTable[number - 1];
+    ObjectRecord* object = getObject(number - 1);
     if (object->typeCode != kTypeMirror) {
         warningText(outputChannel, " MODIFY/CENTER only applicable to mirrors.\n");
         return 0;
@@ -238,7 +238,7 @@ int modifyObject() {
     }
     const int number = commandNumberValue(numericValues[0]);
     if (!checkObjectState(number - 1, 1, 3, 3)) return 0;
-    ObjectRecord* object = objectTable[number - 1];
+    ObjectRecord* object = getObject(number - 1);
     const int type = object->typeCode;
     const bool bulkKind = typeIn(type, {kTypeLens, kTypeRod, kTypePolynet, kTypeCylindricLens});
     if (kind == kIndex) {

@@ -20,7 +20,7 @@ namespace {
 // index were refused by the check already.
 ObjectRecord* checkedObject(int number, int placedRule, int activatedRule) {
     if (!checkObjectState(number - 1, 1, placedRule, activatedRule)) return nullptr;
-    return objectTable[number - 1];
+    return getObject(number - 1);
 }
 
 // R(angle) and R(-angle) about one axis; identity for any other axis word.
@@ -42,7 +42,7 @@ void rotationPair(std::string_view axis, double degrees, PlacementMatrix& r,
 
 void reportInPlace(int number) {
     outText(outputChannel, "Object %s is now activated and in place.\n", objectLabel(number));
-    lastActivatedObject = number;
+    placementCommandsState().lastActivatedObject = number;
 }
 
 } // namespace

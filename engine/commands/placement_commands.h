@@ -16,7 +16,7 @@ struct PlacementCommandsState {
 PlacementCommandsState& placementCommandsState();
 void resetPlacementCommandsState();
 
-inline int& lastActivatedObject = placementCommandsState().lastActivatedObject;
+inline const int& lastActivatedObject = placementCommandsState().lastActivatedObject;
 
 // Places a defined object at (x, y, z) turned by alpha about its z axis, then beta about its new
 // y axis, then gamma about its newest z axis (degrees); a parent number above 0 puts it inside

@@ -181,6 +181,10 @@ RayFileState& rayFileState() {
     return s;
 }
 
+void setWavelengthIndex(int slot) {
+    rayFileState().wavelengthIndex = slot;
+}
+
 void resetRayFiles() {
     auto& s = rayFileState();
     closeDataFile(s.rays);

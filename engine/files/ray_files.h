@@ -78,11 +78,15 @@ RayFileState& rayFileState();
 // Closes the three files (writing what is buffered) and restores the load-time values.
 void resetRayFiles();
 
-inline int& rayFileHandle = rayFileState().rays.handle;
-inline int& spotFileHandle = rayFileState().spots.handle;
-inline int& reemitFileHandle = rayFileState().reemit.handle;
-inline int& farPointMarker = rayFileState().farPointMarker;
-inline int& wavelengthIndex = rayFileState().wavelengthIndex;
+inline const int& rayFileHandle = rayFileState().rays.handle;
+inline const int& spotFileHandle = rayFileState().spots.handle;
+inline const int& reemitFileHandle = rayFileState().reemit.handle;
+inline const int& farPointMarker = rayFileState().farPointMarker;
+inline const int& wavelengthIndex = rayFileState().wavelengthIndex;
+
+// The wavelength slot the next spots are written with: the tracers, which go through the slots
+// one by one and put the caller's back, and test fixtures.
+void setWavelengthIndex(int slot);
 
 // Full paths in the home directory.
 std::string rayFilePath();

@@ -19,6 +19,28 @@ void setStatusLineHook(std::function<void(const std::string&)> hook) {
     currentObjectsState().statusLine = std::move(hook);
 }
 
+void setViewObject(int number) {
+    currentObjectsState().viewObject = number;
+}
+
+void setCurrentLightSource(int number) {
+    currentObjectsState().currentLightSource = number;
+}
+
+void setCurrentDetector(int number) {
+    currentObjectsState().currentDetector = number;
+}
+
+void setLastDefinedObject(int number) {
+    currentObjectsState().lastDefinedObject = number;
+}
+
+void setPendingSelection(int pending, int selectedObject) {
+    auto& s = currentObjectsState();
+    s.pendingSelection = pending;
+    s.pendingSelectedObject = selectedObject;
+}
+
 void noteDefinedObject(int number) {
     auto& s = currentObjectsState();
     s.lastDefinedObject = number;

@@ -27,16 +27,28 @@ struct CurrentObjectsState {
 CurrentObjectsState& currentObjectsState();
 void resetCurrentObjects();
 
-inline int& currentObject = currentObjectsState().currentObject;
-inline int& viewObject = currentObjectsState().viewObject;
-inline int& currentLightSource = currentObjectsState().currentLightSource;
-inline int& currentDetector = currentObjectsState().currentDetector;
-inline int& currentPolynet = currentObjectsState().currentPolynet;
-inline int& firstDefinedObject = currentObjectsState().firstDefinedObject;
-inline int& firstUnplacedObject = currentObjectsState().firstUnplacedObject;
-inline int& lastDefinedObject = currentObjectsState().lastDefinedObject;
-inline int& pendingSelection = currentObjectsState().pendingSelection;
-inline int& pendingSelectedObject = currentObjectsState().pendingSelectedObject;
+inline const int& currentObject = currentObjectsState().currentObject;
+inline const int& viewObject = currentObjectsState().viewObject;
+inline const int& currentLightSource = currentObjectsState().currentLightSource;
+inline const int& currentDetector = currentObjectsState().currentDetector;
+inline const int& currentPolynet = currentObjectsState().currentPolynet;
+inline const int& firstDefinedObject = currentObjectsState().firstDefinedObject;
+inline const int& firstUnplacedObject = currentObjectsState().firstUnplacedObject;
+inline const int& lastDefinedObject = currentObjectsState().lastDefinedObject;
+inline const int& pendingSelection = currentObjectsState().pendingSelection;
+inline const int& pendingSelectedObject = currentObjectsState().pendingSelectedObject;
+
+// The selection: the window (object tree, picks, arrow keys, tool dialogs, property pages, the
+// Raytrace entry), the view commands' "object" value, and test fixtures.
+void setViewObject(int number);
+// The window's Raytrace entry (the source it traces) and test fixtures.
+void setCurrentLightSource(int number);
+// Test fixtures that stand a detector in without placing one.
+void setCurrentDetector(int number);
+// The part model's redefinition (which keeps the number it had) and test fixtures.
+void setLastDefinedObject(int number);
+// The window's quiet reselection: the next refresh selects `selectedObject` when `pending`.
+void setPendingSelection(int pending, int selectedObject);
 
 // Installs the status-line receiver of the user interface (an empty function removes it).
 void setStatusLineHook(std::function<void(const std::string&)> hook);

@@ -175,6 +175,30 @@ void freeObjectSlot(ObjectRecord* object) {
     --objectTableState().objectCount;
 }
 
+void replaceObjectSlot(ObjectRecord* old, ObjectRecord* fresh) {
+    auto& t = objectTableState();
+    const int oldIndex = old->number - 1;
+    const int freshIndex = fresh->number - 1;
+    for (SurfaceRecord* s = old->firstSurface; s;) {
+        SurfaceRecord* next = s->next;
+        freeSurface(s);
+        s = next;
+    }
+    t.objectTable[static_cast<std::size_t>(oldIndex)] = fresh;
+    t.objectTable[static_cast<std::size_t>(freshIndex)] = old;
+    *old = ObjectRecord{};
+    old->number = -(freshIndex + 1);
+    fresh->number = oldIndex + 1;
+    --t.objectCount;
+    // Only the slot that was taken is given back; a live object below it stays counted.
+    if (freshIndex == t.highestObjectIndex) {
+        int top = freshIndex - 1;
+        while (top >= 0 && !getObject(top))
+            --top;
+        t.highestObjectIndex = top;
+    }
+}
+
 ObjectRecord* getObject(int index) {
     if (index < 0 || index >= kMaxObjects) return nullptr;
     ObjectRecord* rec = objectTableState().objectTable[index];

@@ -149,11 +149,11 @@ ObjectTableState& objectTableState();
 // Empties the table and frees every model block (tests only).
 void resetObjectTable();
 
-inline auto& objectTable = objectTableState().objectTable;
-inline int& objectCount = objectTableState().objectCount;
-inline int& highestObjectIndex = objectTableState().highestObjectIndex;
-inline int& surfaceCount = objectTableState().surfaceCount;
-inline SurfaceRecord*& surfaceFreeList = objectTableState().surfaceFreeList;
+inline const auto& objectTable = objectTableState().objectTable;
+inline const int& objectCount = objectTableState().objectCount;
+inline const int& highestObjectIndex = objectTableState().highestObjectIndex;
+inline const int& surfaceCount = objectTableState().surfaceCount;
+inline SurfaceRecord* const& surfaceFreeList = objectTableState().surfaceFreeList;
 
 // The kind names indexed by type code (20 significant characters; "" for codes without one).
 extern const char objectKindNames[21][kKindNameChars + 1];
@@ -171,8 +171,13 @@ ObjectRecord* allocObjectSlot();
 void initObjectRecord(ObjectRecord* object);
 // Deletes the object and keeps its record; its surfaces are the caller's to free.
 void freeObjectSlot(ObjectRecord* object);
+// Redefinition in place (the part model's): `fresh`, just allocated, takes the slot and number of
+// the live object `old`, whose surfaces are freed; old's record stays, deleted, in fresh's slot.
+void replaceObjectSlot(ObjectRecord* old, ObjectRecord* fresh);
 // The record at a zero-based index (number - 1); nullptr outside 0..499, for an empty slot and
-// for a deleted object.
+// for a deleted object. The writable record: commands and builders change an object's fields
+// through it; the table itself (slots, counts, surface pool) changes only through the functions
+// of this header.
 ObjectRecord* getObject(int index);
 // The surface of that object whose number is surfaceNumber, or nullptr.
 SurfaceRecord* getSurface(int index, int surfaceNumber);

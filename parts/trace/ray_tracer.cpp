@@ -142,13 +142,13 @@ int CRayTracer::TraceAllWavelengths(const Vec3& p, const Vec3& d, ObjectRecord* 
     const int saved = wavelengthIndex;
     for (int i = 0; i < kWavelengthSlots; ++i) {
         if (!(weightTable[i] > 0)) continue;
-        wavelengthIndex = i;
+        setWavelengthIndex(i);
         if (!TraceSourceRay(p, d, object, extra)) {
-            wavelengthIndex = saved;
+            setWavelengthIndex(saved);
             return 0;
         }
     }
-    wavelengthIndex = saved;
+    setWavelengthIndex(saved);
     return 1;
 }
 

@@ -59,7 +59,7 @@ class ObjectCommandsTest : public EngineTest {
 
     // Defines an object from a command line; nullptr when the definition was refused.
     ObjectRecord* define(const std::string& line) {
-        lastDefinedObject = 0;
+        setLastDefinedObject(0);
         run(line);
         return lastDefinedObject > 0 ? getObject(lastDefinedObject - 1) : nullptr;
     }

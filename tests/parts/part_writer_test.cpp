@@ -219,7 +219,7 @@ class RedefinitionTest : public PartModelTest {
     }
     // Marks the part of `name` and runs the define line that redefines it.
     int redefine(const std::string& name, const std::string& defineLine) {
-        viewObject = part(name).geometry->number;
+        setViewObject(part(name).geometry->number);
         CDefineParams params;
         std::string path;
         const int ready = doc->Metamorph(0, &params, &path);
@@ -296,10 +296,10 @@ TEST_F(RedefinitionTest, RefusalsChangeNothing) {
          {"polynet/start net", "polynet/polygon", "polynet/chain", "polynet/point 0 0 0",
           "polynet/point 1 0 0", "polynet/point 0 1 0", "polynet/close", "polynet/finish"})
         run(step);
-    viewObject = 1;
+    setViewObject(1);
     EXPECT_EQ(doc->Metamorph(0, nullptr, nullptr), -1);
     EXPECT_EQ(list->MarkedPart(), nullptr);
-    viewObject = 5;
+    setViewObject(5);
     EXPECT_EQ(doc->Metamorph(0, nullptr, nullptr), 0);
     EXPECT_EQ(run("redefine"), "ERROR: No object ID given, thus no redefinition.");
     EXPECT_EQ(run("redefine 4"), "ERROR: Part not found.");

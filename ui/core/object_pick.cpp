@@ -25,7 +25,7 @@ int PickNearestObject(double x, double y, double z, const Vec3& h) {
             bestDistance = d;
         }
     }
-    if (best) viewObject = best;
+    if (best) setViewObject(best);
     return -1;
 }
 

@@ -418,13 +418,15 @@ void CQelView::OnArrowKey(Arrow key) {
             std::snprintf(text, sizeof text, "%d", v.highlightSurface);
             ui_.showPaneLabels("Surface", text);
         } else {
+            int next = viewObject;
             if (key == Arrow::Up) {
-                viewObject += 1;
-                if (viewObject > objectCount) viewObject = 1;
+                next += 1;
+                if (next > objectCount) next = 1;
             } else {
-                viewObject -= 1;
-                if (viewObject < 0) viewObject = 1;
+                next -= 1;
+                if (next < 0) next = 1;
             }
+            setViewObject(next);
             v.highlightObject = viewObject;
             ui_.refreshObjectTree();
         }

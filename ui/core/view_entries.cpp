@@ -253,14 +253,14 @@ std::function<void()> ViewMenus::trace(std::string nosave, std::string yessave,
         if (source < 1) {
             // No light source: the dialog says there is no object, the selection stays.
             const int selected = viewObject;
-            viewObject = 0;
+            setViewObject(0);
             v->RunCommandDialog(-1, path);
-            viewObject = selected;
+            setViewObject(selected);
             return;
         }
-        currentLightSource = source;
+        setCurrentLightSource(source);
         if (viewObject != source) {
-            viewObject = source;
+            setViewObject(source);
             if (CQelDoc* doc = v->ui().document()) doc->hooks().selectViewObjectItem();
         }
         if (st.sourcePreset && st.sourceObject == currentLightSource) {

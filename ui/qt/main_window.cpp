@@ -189,7 +189,7 @@ void MainWindow::OnOK() {
     std::string name;
     const std::string first = text.section('\n', 0, 0).toStdString();
     if (auto n = parseCommandObjectName(first, name)) {
-        viewObject = *n;
+        setViewObject(*n);
         shellState().selectedObjectName = name;
         SelectCurrentObject();
     }
@@ -244,8 +244,7 @@ void MainWindow::RedrawIfAutoRedraw() {
 
 void MainWindow::SelectCurrentObjectQuiet() {
     if (!doc_) return;
-    pendingSelection = 1;
-    pendingSelectedObject = viewObject;
+    setPendingSelection(1, viewObject);
     refreshCurrentObjects(0);
     const std::string label = viewObject > 0 ? objectLabel(viewObject) : "";
     shellState().selectedPartName =
@@ -286,7 +285,7 @@ void MainWindow::refreshObjectTree() {
         // An empty model (File > New, the last delete) leaves nothing selected: no dialog, key
         // or page may reach a freed object.
         if (viewObject != 0 || !shellState().selectedPartName.empty()) {
-            viewObject = 0;
+            setViewObject(0);
             shellState().selectedPartName.clear();
             qelViewState().highlightSurface = 1;
             shellState().treeSurfaceNumber = 1;
@@ -402,7 +401,7 @@ void MainWindow::waitWhilePaused() {
 
 void MainWindow::onTreeSelected(const std::string& label, int surface) {
     shellState().treeSurfaceNumber = surface;
-    viewObject = objectNumberOfLabel(label);
+    setViewObject(objectNumberOfLabel(label));
     // The arrow keys of Normal mode go on from what the tree chose.
     qelViewState().highlightObject = viewObject;
     qelViewState().highlightSurface = surface < 1 ? 1 : surface;

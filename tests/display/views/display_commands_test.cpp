@@ -165,7 +165,7 @@ TEST_F(ViewCommandLine, EveryViewWordSelectsItsView) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        currentDetector = 1; // the film and energy views need a detector
+        setCurrentDetector(1); // the film and energy views need a detector
         line(c.text);
         EXPECT_EQ(mode(), c.mode);
     }

@@ -53,7 +53,7 @@ TEST_F(RepaintTest, SetViewTypeTable) {
     EXPECT_EQ(filmMode, 0);
     EXPECT_EQ(systemMode, 1);
     EXPECT_EQ(orthogonalMode, 0);
-    currentDetector = 3;
+    setCurrentDetector(3);
     setViewType(2);
     EXPECT_EQ(filmMode, 1);
     EXPECT_EQ(systemMode, 0);
@@ -63,7 +63,7 @@ TEST_F(RepaintTest, SetViewTypeTable) {
     setViewType(7);
     EXPECT_EQ(viewType, 7);
     EXPECT_EQ(systemMode, 0);
-    currentDetector = 0;
+    setCurrentDetector(0);
     setViewType(7); // no detector: both
     EXPECT_EQ(viewType, 7);
     EXPECT_EQ(systemMode, 1);
@@ -115,14 +115,14 @@ TEST_F(RepaintTest, FilmAndEnergyFallBackWithoutADetector) {
     EXPECT_EQ(systemMode, 1);
     EXPECT_GT(tags(r, {"la"}).size(), 0u); // the system view was drawn
     // With a detector the spot diagram's place stays empty for now.
-    currentDetector = 1;
+    setCurrentDetector(1);
     viewModeState().filmMode = 1;
     r = repaintRecords();
     EXPECT_EQ(tags(r, {"s", "w", "v", "p", "a", "d", "la", "ma", "c"}),
               (Lines{"s 0 799 0 599", "w 0 1200 0 800", "v 0 799 0 599", "p", "a", "d"}));
     viewModeState().energyMode = 1;
     viewModeState().filmMode = 0;
-    currentDetector = 0;
+    setCurrentDetector(0);
     repaintRecords();
     EXPECT_EQ(energyMode, 0);
     EXPECT_EQ(systemMode, 1);

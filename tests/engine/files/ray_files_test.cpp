@@ -42,7 +42,7 @@ class RayFilesTest : public EngineTest {
     }
     std::string bytes(const std::string& name) { return testsupport::readFile(home(name)); }
     void openSpotsForReading() {
-        spotFileHandle = openDataHandle(spotFilePath(), OpenMode::Append);
+        rayFileState().spots.handle = openDataHandle(spotFilePath(), OpenMode::Append);
         ASSERT_GE(spotFileHandle, 0);
     }
 };
@@ -158,7 +158,7 @@ TEST_F(RayFilesTest, SpotRecordsGoIntoTheSurfaceFrame) {
     // The surface frame sits at global (10, 0, 0), turned 90 degrees about z.
     translatePlacement(10, 0, 0, s->globalToSurface, s->surfaceToGlobal);
     rotatePlacementZ(90, s->globalToSurface, s->surfaceToGlobal);
-    wavelengthIndex = 3;
+    rayFileState().wavelengthIndex = 3;
 
     Vec3 dir;
     EXPECT_EQ(localRayDirection(nullptr, {}, {1, 0, 0}, dir), 0);

@@ -79,7 +79,7 @@ int fuzzRayFilesOneInput(const std::uint8_t* data, std::size_t size) {
     findRayPoint(1, 1, out, 1);
     findRayPoint(1000000, 3, out, 0);
 
-    spotFileHandle = openDataHandle(spotFilePath(), OpenMode::Append);
+    openSpotFileForReading();
     readAllSpots(readSpotRecord);
     openReemitFile();
     readAllSpots([](Vec3& p, double& e, int& o, int& s, Vec3& d) {

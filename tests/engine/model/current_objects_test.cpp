@@ -27,7 +27,7 @@ class CurrentObjectsTest : public EngineTest {
 };
 
 TEST_F(CurrentObjectsTest, EmptyModelHasNoCurrentObjects) {
-    viewObject = 4;
+    currentObjectsState().viewObject = 4;
     EXPECT_EQ(refreshCurrentObjects(0), 0);
     EXPECT_EQ(viewObject, 0);
     EXPECT_EQ(currentObject, 0);
@@ -60,8 +60,7 @@ TEST_F(CurrentObjectsTest, DefinitionIntoARevivedLowerSlotIsSelected) {
     EXPECT_EQ(viewObject, 1);
     EXPECT_EQ(status.back(), "Object 1 selected.");
     // Only the refresh right after the definition selects it.
-    pendingSelection = 1;
-    pendingSelectedObject = 2;
+    setPendingSelection(1, 2);
     refreshCurrentObjects(0);
     EXPECT_EQ(viewObject, 2);
     refreshCurrentObjects(0);
@@ -73,8 +72,7 @@ TEST_F(CurrentObjectsTest, DeletedSelectionFallsBackToTheCurrentObject) {
     define(kTypeLens);
     define(kTypeLens);
     refreshCurrentObjects(0);
-    pendingSelection = 1;
-    pendingSelectedObject = 1;
+    setPendingSelection(1, 1);
     refreshCurrentObjects(0);
     EXPECT_EQ(viewObject, 1);
     EXPECT_EQ(pendingSelection, 0);
@@ -82,8 +80,7 @@ TEST_F(CurrentObjectsTest, DeletedSelectionFallsBackToTheCurrentObject) {
     refreshCurrentObjects(0);
     EXPECT_EQ(viewObject, 3);
     // A selection that names no object at all falls back the same way.
-    pendingSelection = 1;
-    pendingSelectedObject = 77;
+    setPendingSelection(1, 77);
     refreshCurrentObjects(0);
     EXPECT_EQ(viewObject, 3);
 }
@@ -142,8 +139,7 @@ TEST_F(CurrentObjectsTest, SelectionPreferenceForSourcesDetectorsAndNets) {
     EXPECT_EQ(currentDetector, 4);
     EXPECT_EQ(currentPolynet, 6);
     for (int pick : {1, 3, 5}) {
-        pendingSelection = 1;
-        pendingSelectedObject = pick;
+        setPendingSelection(1, pick);
         refreshCurrentObjects(0);
     }
     // The picked source and detector stay current while another object is selected.
@@ -151,8 +147,7 @@ TEST_F(CurrentObjectsTest, SelectionPreferenceForSourcesDetectorsAndNets) {
     EXPECT_EQ(currentDetector, 3);
     EXPECT_EQ(currentPolynet, 5);
     EXPECT_EQ(viewObject, 5);
-    pendingSelection = 1;
-    pendingSelectedObject = 4;
+    setPendingSelection(1, 4);
     refreshCurrentObjects(0);
     EXPECT_EQ(currentLightSource, 1);
     EXPECT_EQ(currentDetector, 4);
@@ -167,8 +162,7 @@ TEST_F(CurrentObjectsTest, PendingSelectionOfAnUnplacedObjectIsTheFirstUnplaced)
     define(kTypeLens, true);
     define(kTypeLens);
     define(kTypeLens);
-    pendingSelection = 1;
-    pendingSelectedObject = 3;
+    setPendingSelection(1, 3);
     refreshCurrentObjects(0);
     EXPECT_EQ(firstUnplacedObject, 3);
     refreshCurrentObjects(0);
@@ -239,9 +233,9 @@ TEST_F(CurrentObjectsTest, DetectorViewObject) {
     EXPECT_EQ(viewObjectArg(1, std::nan("")), -1);
     EXPECT_EQ(viewObjectArg(1, 1e300), -1);
     EXPECT_EQ(screen(), "ERROR: Object 2 not placed in the workbox.\n");
-    viewObject = 2;
+    currentObjectsState().viewObject = 2;
     EXPECT_EQ(viewObjectArg(0, 0), 0);
     EXPECT_EQ(viewObject, 1);
-    currentDetector = 0;
+    currentObjectsState().currentDetector = 0;
     EXPECT_EQ(viewObjectArg(0, 0), -1);
 }

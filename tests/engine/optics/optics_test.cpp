@@ -142,13 +142,13 @@ TEST_F(OpticsTest, FresnelReflectanceAtNormalAndOtherIncidences) {
 
 TEST_F(OpticsTest, TraceWavelengthFollowsTheIndex) {
     wavelengthTable[3] = 1.2;
-    wavelengthIndex = 3;
+    setWavelengthIndex(3);
     EXPECT_EQ(traceWavelength(), 1.2);
-    wavelengthIndex = 0;
+    setWavelengthIndex(0);
     EXPECT_EQ(traceWavelength(), 0.5);
-    wavelengthIndex = 12;
+    setWavelengthIndex(12);
     EXPECT_EQ(traceWavelength(), 0.0);
-    wavelengthIndex = -1;
+    setWavelengthIndex(-1);
     EXPECT_EQ(traceWavelength(), 0.0);
 }
 
@@ -169,7 +169,7 @@ TEST_F(OpticsTest, GratingOrderZeroKeepsTheDirection) {
 TEST_F(OpticsTest, GratingFirstOrderFollowsTheGratingEquation) {
     // 500 lines per mm at 0.5 micrometres: f lambda = 0.25.
     wavelengthTable[2] = 0.5;
-    wavelengthIndex = 2;
+    setWavelengthIndex(2);
     for (double index : {1.0, 1.5}) {
         for (double order : {1.0, 2.0, -1.0}) {
             const double params[3] = {500, 0, order};
@@ -206,7 +206,7 @@ TEST_F(OpticsTest, GratingLinesKeepTheirOrientationFromEitherSide) {
     // 500 lines per mm at 0.5 micrometres, order 1, on a face of the x-y plane. The lines belong
     // to the surface: from either side the tangential shift is f lambda (cos t, sin t) / n.
     wavelengthTable[2] = 0.5;
-    wavelengthIndex = 2;
+    setWavelengthIndex(2);
     for (double theta : {0.0, 30.0, -30.0, 90.0, 150.0, 210.0}) {
         SCOPED_TRACE(theta);
         const double params[3] = {500, theta, 1};
@@ -242,9 +242,9 @@ TEST_F(OpticsTest, NonPropagatingGratingLeavesTheDirectionExactlyAsItCame) {
     const double fine[3] = {500, 0, 1};
     expectRefused(fine, 0.0);
     // No wavelength at the current index.
-    wavelengthIndex = 40;
+    setWavelengthIndex(40);
     expectRefused(fine, 1.0);
-    wavelengthIndex = 0;
+    setWavelengthIndex(0);
 
     // A ray in the grating plane.
     Vec3 grazing{1, 0, 0};

@@ -138,7 +138,7 @@ TEST_F(SurfaceOpticsTest, TangentRayPassesAndClearsTheFlag) {
 TEST_F(SurfaceOpticsTest, GratingOnASurfaceDiffractsAtTheTraceWavelength) {
     const double params[3] = {500, 0, 1};
     wavelengthTable[1] = 1.0;
-    wavelengthIndex = 1;
+    setWavelengthIndex(1);
     Vec3 d{0, 0, -1};
     ASSERT_EQ(gratingInteraction(surface, Vec3{}, d, 1.0, params), 1);
     EXPECT_NEAR(std::fabs(d.x), 0.5, 1e-12);

@@ -306,7 +306,7 @@ class GratingTest : public AltSurfacesTest {
         ASSERT_EQ(modifyAltsurfaces(), 1);
         newText();
         wavelengthTable[0] = 0.5; // micrometres
-        wavelengthIndex = 0;
+        setWavelengthIndex(0);
     }
     double* values() { return target->altSurfaces->values; }
 };

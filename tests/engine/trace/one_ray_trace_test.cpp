@@ -78,7 +78,7 @@ TEST_F(LensTest, GhostEnergiesReachADetector) {
 TEST_F(OneRayTest, DetectorSpotsInARayTraceOnly) {
     ObjectRecord* film = makePlaneObject({0, 0, 100}, 50, kTypeRaytraceDetector);
     ObjectRecord* source = makeSource({3, 4, 0});
-    wavelengthIndex = 2;
+    setWavelengthIndex(2);
     traceSingleRay({0, 0, 1}, source);
     expectPath({{1, {3, 4, 0}}, {0, {3, 4, 100}}});
     auto hits = spots();

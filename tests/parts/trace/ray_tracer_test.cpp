@@ -149,7 +149,7 @@ TEST_F(TracerTest, ASingletRayFollowsSnellsLawToTheDetector) {
 TEST_F(TracerTest, AMissWritesItsStartAndAFarPointAtEnergyTimesAMillion) {
     singlet();
     weightTable[0] = 0.5;
-    wavelengthIndex = 0;
+    setWavelengthIndex(0);
     traceOne({200, 0, -50}, {0, 3, 4});
     const auto r = rays();
     ASSERT_EQ(r.size(), 2u);

@@ -50,7 +50,7 @@ TEST_F(PickTest, AmongEqualsTheNearerWinsAndTheFallbackRadiusServes) {
 }
 
 TEST_F(PickTest, UnplacedAndDeletedObjectsAreNotPickedAndNoObjectKeepsTheSelection) {
-    viewObject = 7;
+    setViewObject(7);
     PickNearestObject(0, 0, 0, halfSizes);
     EXPECT_EQ(viewObject, 7);
     ObjectRecord* a = placedAt(0, 0, 0, 1);
@@ -63,10 +63,10 @@ TEST_F(PickTest, UnplacedAndDeletedObjectsAreNotPickedAndNoObjectKeepsTheSelecti
 TEST_F(PickTest, VectorToCurrentObject) {
     placedAt(1, 2, 3, 0);
     Vec3 out{9, 9, 9};
-    viewObject = 2;
+    setViewObject(2);
     EXPECT_EQ(VectorToCurrentObject(0, 0, 0, out), 0);
     EXPECT_DOUBLE_EQ(out.x, 9);
-    viewObject = 1;
+    setViewObject(1);
     EXPECT_EQ(VectorToCurrentObject(4, 4, 4, out), 1);
     EXPECT_DOUBLE_EQ(out.x, 3);
     EXPECT_DOUBLE_EQ(out.y, 2);

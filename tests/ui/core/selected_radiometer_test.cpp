@@ -34,7 +34,7 @@ class RadiometerViewTest : public ViewTest {
         return *p;
     }
     void select(const std::string& name) {
-        viewObject = objectNumberOfLabel(name);
+        setViewObject(objectNumberOfLabel(name));
         shellState().selectedPartName = name;
     }
 };
@@ -146,7 +146,7 @@ TEST_F(RadiometerViewTest, ThePolarRadiometerViewFillsTheIntensityRowFromTheNet)
 TEST_F(RadiometerViewTest, TheFilmZoomIsTheSpotDiagramsWindowAndItsMappingTheZPanes) {
     run("define/detector det");
     run("place/object det 0 0 30");
-    currentDetector = objectNumberOfLabel("det");
+    setCurrentDetector(objectNumberOfLabel("det"));
     setViewModes(0, 1, energyMode, viewType);
     HeadlessViewHost host(400, 300);
     RasterSurface s(400, 300);

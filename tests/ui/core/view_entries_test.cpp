@@ -128,8 +128,8 @@ TEST_F(ViewEntriesTest, TraceEntriesFollowSaveRaysAndPresetStoredValues) {
     v.sourceCounts[1] = 7;
     v.sourceAngles[0] = 0.5235987755982988;
     v.sourceAngles[1] = 0.0;
-    currentLightSource = 3;
-    viewObject = 2;
+    setCurrentLightSource(3);
+    setViewObject(2);
     choose("&Analyze>&Raytrace>Cone>Fullangle...");
     EXPECT_EQ(currentLightSource, 3);
     EXPECT_EQ(viewObject, 3);
@@ -141,8 +141,8 @@ TEST_F(ViewEntriesTest, TraceEntriesFollowSaveRaysAndPresetStoredValues) {
     EXPECT_STREQ(defineParams.paramValues[0], "3");
     EXPECT_STREQ(defineParams.paramValues[1], "500");
     // Without a current light source the first placed one is offered, never the selected lens.
-    currentLightSource = 0;
-    viewObject = 2;
+    setCurrentLightSource(0);
+    setViewObject(2);
     choose("#toolbar>Trace rays from a custom source.");
     EXPECT_EQ(viewObject, 1);
     EXPECT_EQ(currentLightSource, 1);

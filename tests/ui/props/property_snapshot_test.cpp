@@ -287,7 +287,7 @@ TEST_F(SnapshotTest, ReplayingTheLogRebuildsARedefinedPart) {
     run("place/object len 0 0 10");
     PropertySnapshot s = LoadPropertySnapshot("len", 1);
     s.definition.values[2] = 15; // a thicker lens
-    viewObject = 1;
+    setViewObject(1);
     std::string path;
     ASSERT_EQ(doc->Metamorph(0, &defineParams, &path), 1);
     issue(composeDefinition(s.definition));

@@ -287,7 +287,7 @@ TEST_F(DialogTest, FlatMirrorWithNameAndBackSideThroughTheWindowOpensItsSheet) {
 
 TEST_F(DialogTest, ModifyEntryWithTheParameterDialog) {
     start("define/lens/spherical lens\n");
-    viewObject = 1;
+    setViewObject(1);
     answers = {DialogAnswer{{{"value1", "0.95"}}}};
     window->qelView()->core().RunCommandDialog(-1, "modify/surface/attributes");
     ASSERT_EQ(captions.size(), 1u);
@@ -297,7 +297,7 @@ TEST_F(DialogTest, ModifyEntryWithTheParameterDialog) {
 
 TEST_F(DialogTest, RotateAndPlaceToolsSendTheirCommands) {
     start("define/lens/spherical lens\ndefine/lens/spherical base\nplace/object base 0 0 0\n");
-    viewObject = 1;
+    setViewObject(1);
     answers = {DialogAnswer{{{"angle", "12.5"}}, {{"frame", 0}, {"axis", 2}}}};
     viewSeams().toolDialog("Rotate...");
     EXPECT_TRUE(logHas("rotate/global/z lens 12.5")) << log();

@@ -266,7 +266,7 @@ TEST_F(PropertyFrameTest, DefinitionApplyRedefinesThePart) {
     start(kModel);
     PropertyFrame& f = open("len", 1);
     edit(f, kTabDefinition, "value2")->setText("15");
-    viewObject = 2; // another selection in the views: the page redefines its own object
+    setViewObject(2); // another selection in the views: the page redefines its own object
     f.applyButton(kTabDefinition)->click();
     EXPECT_NE(log().find("define/lens/spherical "), std::string::npos);
     EXPECT_EQ(edit(f, kTabDefinition, "value2")->text(), "15");

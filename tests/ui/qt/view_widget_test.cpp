@@ -56,7 +56,7 @@ class ViewWidgetTest : public ShellTest {
             b.maximum = maximum;
             return b;
         };
-        viewObject = objectNumberOfLabel("det");
+        setViewObject(objectNumberOfLabel("det"));
         window->SelectCurrentObjectQuiet();
         window->updateActions();
     }

@@ -343,7 +343,7 @@ bool runToolDialog(const std::string& entry, const ToolContext& c) {
         if (runDialog(*d) == QDialog::Accepted) {
             RotationRequest r{d->radio("frame"), d->radio("axis"), d->text("object"),
                               d->text("reference"), d->numberOr("angle", 0)};
-            viewObject = objectNumberOfLabel(r.object);
+            setViewObject(objectNumberOfLabel(r.object));
             runText(c, rotationCommand(r));
         }
         finish(c);
@@ -356,7 +356,7 @@ bool runToolDialog(const std::string& entry, const ToolContext& c) {
             r.a = d->numberOr("a", 0), r.b = d->numberOr("b", 0), r.g = d->numberOr("g", 0);
             r.object = d->text("object");
             r.reference = d->text("reference");
-            viewObject = objectNumberOfLabel(r.object);
+            setViewObject(objectNumberOfLabel(r.object));
             runText(c, placementCommand(r));
         }
         finish(c);
@@ -365,7 +365,7 @@ bool runToolDialog(const std::string& entry, const ToolContext& c) {
         if (runDialog(*d) == QDialog::Accepted) {
             TranslationRequest r{d->radio("type"), d->numberOr("x", 0), d->numberOr("y", 0),
                                  d->numberOr("z", 0), d->text("object")};
-            viewObject = objectNumberOfLabel(r.object);
+            setViewObject(objectNumberOfLabel(r.object));
             runText(c, translationCommand(r));
             finish(c);
         }

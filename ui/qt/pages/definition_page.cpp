@@ -64,7 +64,7 @@ void DefinitionPage::applyDefinition() {
     // selected object is the one the page shows, found again by its name.
     const CPart* part = thePartList ? thePartList->FindPart(label_) : nullptr;
     if (!part || !part->geometry) return;
-    viewObject = part->geometry->number;
+    setViewObject(part->geometry->number);
     std::string text = c.texts.front();
     std::string path;
     const int ready = main_.document().Metamorph(viewObject, &defineParams, &path);
