@@ -107,7 +107,8 @@ int CQelDoc::RunCommandLoop() {
         } else if (abortRequest) {
             setParsedCommandText("macro /exit /all");
         }
-        if (!matchKeyword(parsedCommand().commandWord, commandKeywords, "command")) setParsedCommandText("noop");
+        if (!matchKeyword(parsedCommand().commandWord, commandKeywords, "command"))
+            setParsedCommandText("noop");
         if (isStopWord(commandWord)) {
             if (!madeAtEnd) {
                 result = 1;

@@ -50,8 +50,7 @@ inline const auto& numericValues = parsedCommand().numericValues;
 inline const auto& numericGiven = parsedCommand().numericGiven;
 inline const auto& parameterWords = parsedCommand().parameterWords;
 
-// Value `index` of the command: the definition builders, which write back the defaults and the
-// limits they used so that the object keeps them as its parameters.
+// The definition builders: the defaults and limits they used become the object's parameters.
 void setNumericValue(int index, double value);
 
 // 1 when `word` is a unique abbreviation of one entry of `table`; the entry is then copied into

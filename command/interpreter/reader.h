@@ -61,16 +61,14 @@ inline const int& echoOn = readerState().echoOn;
 inline const int& verboseOn = readerState().verboseOn;
 inline const int& redefineMode = readerState().redefineMode;
 
-// The command text the document runs next: the window, the program's main loop, the document's
-// own runs, exports that run a command, and test fixtures.
+// The window, the main loop, the document's runs, command-running exports, tests and benchmarks.
 void setCommandBuffer(const std::string& text);
 // The document when it starts a run, the menu tour, and test fixtures.
 void setCommandPending(int pending);
 // The ECHO command and test fixtures.
 void setEchoOn(int on);
 void setVerboseOn(int on);
-// The document's replay, the part list's redefinition and the window's dialogs (arming and
-// disarming a redefinition), and test fixtures.
+// The document's replay, the part commands, the window's dialogs and test fixtures.
 void setRedefineMode(int mode);
 
 // The length of `text` cut to `limit`, less trailing blanks.
