@@ -283,7 +283,7 @@ int main(int argc, char** argv) {
                 outputFailed = true;
             else
                 ::close(probe);
-            commandBuffer = macroRunCommand(name);
+            setCommandBuffer(macroRunCommand(name));
             doc.ExecuteCommandAndRedraw();
             afterCommand(view, picture);
         }
@@ -310,7 +310,7 @@ int main(int argc, char** argv) {
                 break;
             }
             platform::hooks().escapePending(); // an Escape pressed while idle belongs to no command
-            commandBuffer = line;
+            setCommandBuffer(line);
             doc.ExecuteCommand();
             afterCommand(view, picture);
             if (doc.StopWordTyped()) break;

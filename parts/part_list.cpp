@@ -140,7 +140,7 @@ int CPartList::DefinePart() {
             done = target->Define();
         else
             errorText(outputChannel, "Part not found.");
-        redefineMode = 0;
+        setRedefineMode(0);
         return done;
     }
     // A name that already names an object reaches the command as that object's number (the
@@ -287,7 +287,7 @@ int CPartList::RenameCommand() {
 bool CPartList::Replicate(std::FILE* file) {
     std::string newName;
     if (!newNameValue(newName)) return false;
-    getNumericValues(numericValues, kReplicateValues, 2, numericGiven);
+    getNumericValues(kReplicateValues, 2);
     const long copies = numericGiven[1] ? static_cast<long>(numericValues[1]) : 1;
     CPart* part = GetCurrentPart(*this);
     if (!part || !file) return false;

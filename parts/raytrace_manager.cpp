@@ -476,7 +476,7 @@ int CRaytraceManager::Raytrace() {
         nxDefault = kind == kCosLamp ? 50 : 1;
     }
     const int valueCount = names == kLampValues ? 2 : 5;
-    getNumericValues(numericValues, names, valueCount, numericGiven);
+    getNumericValues(names, valueCount);
     if (!numericGiven[0]) {
         outText(outputChannel, " No object specified.\n");
         return 0;
@@ -566,7 +566,7 @@ int CRaytraceManager::Raytrace() {
 }
 
 int CRaytraceManager::traceSingle() {
-    getNumericValues(numericValues, kSingleValues, 7, numericGiven);
+    getNumericValues(kSingleValues, 7);
     if (!numericGiven[0]) {
         outText(outputChannel, " No object specified.\n");
         return 0;

@@ -35,7 +35,7 @@ class InDirectory {
 };
 
 void run(CQelDoc& doc, const std::string& command) {
-    commandBuffer = command;
+    setCommandBuffer(command);
     doc.ExecuteCommand();
 }
 

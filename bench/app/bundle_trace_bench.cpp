@@ -72,7 +72,7 @@ void traceBundle(benchmark::State& state, bool files, bool fresnel, bool side = 
     {
         CQelDoc doc;
         doc.OnNewDocument();
-        commandBuffer = home.macroCommand();
+        setCommandBuffer(home.macroCommand());
         doc.ExecuteCommand();
         CRaytraceManager& m = *theRaytraceManager;
         const Bundle b = makeBundle();

@@ -39,7 +39,7 @@ void BM_DefinePlaceListClearLenses(benchmark::State& state) {
         CQelDoc doc;
         doc.OnNewDocument();
         for (auto _ : state) {
-            commandBuffer = home.macroCommand();
+            setCommandBuffer(home.macroCommand());
             doc.ExecuteCommand();
             if (objectCount != 0 || thePartList->partCount() != 0) {
                 state.SkipWithError("the model was not cleared");

@@ -72,7 +72,7 @@ class BallModel {
     explicit BallModel(const BallSize& size) : home_("ball.mac"), registered_(registered()) {
         std::ofstream(home_.macro()) << ballModel(size.rings, size.sectors);
         doc_.OnNewDocument();
-        commandBuffer = home_.macroCommand();
+        setCommandBuffer(home_.macroCommand());
         doc_.ExecuteCommand();
     }
     ~BallModel() { resetAllState(); }

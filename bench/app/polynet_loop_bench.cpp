@@ -48,7 +48,7 @@ void BM_BuildNetThroughTheCommandLoop(benchmark::State& state) {
             resetObjectTable();
             resetPolynets();
             state.ResumeTiming();
-            commandBuffer = home.macroCommand();
+            setCommandBuffer(home.macroCommand());
             doc.ExecuteCommandAndRedraw();
         }
         state.SetItemsProcessed(state.iterations() * kCommands);

@@ -56,7 +56,7 @@ void BM_SaveLongLog(benchmark::State& state) {
     {
         CQelDoc doc;
         doc.OnNewDocument();
-        commandBuffer = home.macroCommand();
+        setCommandBuffer(home.macroCommand());
         doc.ExecuteCommand();
         const bool compressed = state.range(0) != 0;
         const std::string target = home.home() + (compressed ? "/saved.opt" : "/saved.mac");

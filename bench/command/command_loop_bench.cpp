@@ -39,7 +39,7 @@ void BM_MacroThroughTheCommandLoop(benchmark::State& state) {
         state.PauseTiming();
         deleteOutputFiles();
         state.ResumeTiming();
-        commandBuffer = home.macroCommand();
+        setCommandBuffer(home.macroCommand());
         doc.ExecuteCommandAndRedraw();
     }
     state.SetItemsProcessed(state.iterations() * kLines);

@@ -33,7 +33,7 @@ MainWindow& window500() {
                 out << "define/lens/spherical l" << i << " 100 -80 12 50 1.5\nplace/object l" << i
                     << " " << (i % 25) * 4 << " " << (i / 25) * 4 << " 0\n";
         }
-        commandBuffer = home.macroCommand();
+        setCommandBuffer(home.macroCommand());
         w->document().ExecuteLine();
         std::ostringstream catalog;
         for (int g = 0; g < 2000; ++g)

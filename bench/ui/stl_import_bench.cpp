@@ -174,7 +174,7 @@ void BM_StlImportDocument(benchmark::State& state) {
     CQelDoc doc;
     for (auto _ : state) {
         state.PauseTiming();
-        commandBuffer = "clear";
+        setCommandBuffer("clear");
         doc.ExecuteLine();
         StlImportUi ui;
         ui.chooseFile = [&path] { return std::optional<std::string>(path); };

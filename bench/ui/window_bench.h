@@ -27,7 +27,7 @@ inline MainWindow* makeWindow500(ScriptedPrompts& prompts, MacroHome& home) {
             out << "define/lens l" << i << "\nplace/object l" << i << " " << (i % 25) * 4 << " "
                 << (i / 25) * 4 << " 0\n";
     }
-    commandBuffer = home.macroCommand();
+    setCommandBuffer(home.macroCommand());
     w->document().ExecuteLine();
     return w;
 }

@@ -52,7 +52,7 @@ void CQelDoc::setHooks(DocumentHooks* hooks) {
 }
 
 void CQelDoc::runExecute(bool markModified, bool redraw, bool reloadHistory) {
-    commandPending = 1;
+    setCommandPending(1);
     errorOccurred = 0;
     RunCommandLoop();
     for (auto& step : documentSteps().afterRun)
@@ -97,7 +97,7 @@ bool CQelDoc::OnNewDocument() {
     if (!macroNamePassesWhole(startup) && platform::currentDirectory() == programHome)
         startup = "startup.opt";
     const bool startupNamed = macroNamePassesWhole(startup);
-    if (startupNamed) commandBuffer = macroRunCommand(startup);
+    if (startupNamed) setCommandBuffer(macroRunCommand(startup));
     auto& state = documentState();
     if (!state.startupDone) {
         state.startupDone = 1;
@@ -125,7 +125,7 @@ std::string CQelDoc::BuildCommandText() const {
 }
 
 void CQelDoc::RunReplicatedCommands(const std::function<void(std::FILE*)>& writer) {
-    redefineMode = 1;
+    setRedefineMode(1);
     readerState().redefineTarget.clear();
     // In memory: a full disk can never cut a line of them short.
     char* text = nullptr;
@@ -136,20 +136,20 @@ void CQelDoc::RunReplicatedCommands(const std::function<void(std::FILE*)>& write
             std::string_view rest(text, size);
             while (!rest.empty()) {
                 const std::size_t end = rest.find('\n');
-                commandBuffer = std::string(rest.substr(0, end));
+                setCommandBuffer(std::string(rest.substr(0, end)));
                 rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
                 ExecuteLine();
             }
         }
         std::free(text);
     }
-    redefineMode = 0;
+    setRedefineMode(0);
 }
 
 void IssueFormattedCommand(CQelDoc* doc, const char* format, ...) {
     std::va_list args;
     va_start(args, format);
-    commandBuffer = formatTextV(format, args);
+    setCommandBuffer(formatTextV(format, args));
     va_end(args);
     if (doc) doc->ExecuteCommand();
 }
@@ -226,7 +226,7 @@ void CQelDoc::WriteSettings(std::FILE* f) {
 bool CQelDoc::OnOpenDocument(const std::string& path) {
     const bool opt = endsInLowerOpt(path);
     hooks_->addHistoryLine(opt ? "Retrieving compressed .opt file." : "Run macro.");
-    commandBuffer = macroRunCommand(path);
+    setCommandBuffer(macroRunCommand(path));
     ExecuteCommandAndRedraw();
     SetModifiedFlag(!opt);
     SetPathName(opt ? path : std::string("Untitled.opt"));

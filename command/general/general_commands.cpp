@@ -42,7 +42,7 @@ int toInt(double v) {
 // The three values of a highlighting form: when the first is given they set the highlighting
 // (reported only under the verbose echo); without it the state is reported.
 void highlightValues(KeywordTable names, int (*set)(int, int, int)) {
-    getNumericValues(numericValues, names, 3, numericGiven);
+    getNumericValues(names, 3);
     if (numericGiven[0]) {
         set(toInt(numericValues[0]), toInt(numericValues[1]), toInt(numericValues[2]));
         if (verboseOn) printHighlighting(outputChannel);
@@ -57,10 +57,10 @@ int echoCommand() {
     const int on = modifierChoice(kEchoSwitch, 0) == 0 ? 1 : 0;
     switch (modifierChoice(kEchoKinds, kBasic)) {
     case kBasic:
-        verboseOn = on;
+        setVerboseOn(on);
         break;
     case kExpanded:
-        echoOn = on;
+        setEchoOn(on);
         break;
     case kAlias:
         aliasList(outputChannel);

@@ -107,7 +107,8 @@ int CQelDoc::RunCommandLoop() {
         } else if (abortRequest) {
             setParsedCommandText("macro /exit /all");
         }
-        if (!matchKeyword(commandWord, commandKeywords, "command")) setParsedCommandText("noop");
+        if (!matchKeyword(parsedCommand().commandWord, commandKeywords, "command"))
+            setParsedCommandText("noop");
         if (isStopWord(commandWord)) {
             if (!madeAtEnd) {
                 result = 1;
@@ -154,9 +155,9 @@ void CQelDoc::DispatchCommand() {
     } else if (word == "pause") {
         runPause();
     } else if (word == "redefine") {
-        redefineMode = 1;
+        readerState().redefineMode = 1;
         runCommandHandlers(word, *this);
-        redefineMode = 0;
+        readerState().redefineMode = 0;
     } else if (word == "energy") {
         runCommandHandlers(word, *this);
         lastEnergyCommand_ = BuildCommandText();
@@ -166,7 +167,7 @@ void CQelDoc::DispatchCommand() {
         if (!hasCommandHandler(word)) return;
         if (runCommandHandlers(word, *this) == 0) outText(outputChannel, "Radiometer not found.\n");
         hooks_->addHistoryLine("\n");
-        commandBuffer.clear();
+        readerState().commandBuffer.clear();
         ExecuteCommand();
     } else {
         runCommandHandlers(word, *this);

@@ -21,6 +21,26 @@ void resetReaderState() {
     readerState().inputStream = messageState().consoleStream;
 }
 
+void setCommandBuffer(const std::string& text) {
+    readerState().commandBuffer = text;
+}
+
+void setCommandPending(int pending) {
+    readerState().commandPending = pending;
+}
+
+void setEchoOn(int on) {
+    readerState().echoOn = on;
+}
+
+void setVerboseOn(int on) {
+    readerState().verboseOn = on;
+}
+
+void setRedefineMode(int mode) {
+    readerState().redefineMode = mode;
+}
+
 int lineLengthTrimmed(const std::string& text, int limit) {
     int n = static_cast<int>(std::min(text.size(), static_cast<std::size_t>(limit)));
     while (n > 0 && text[static_cast<std::size_t>(n) - 1] == ' ')

@@ -105,7 +105,7 @@ void macroOpen() {
         outText(outputChannel, "Macro file name corrected: %s\n", corrected.c_str());
         name = corrected;
     }
-    getNumericValues(numericValues, iterationNames, 1, numericGiven);
+    getNumericValues(iterationNames, 1);
     int iterations = numericGiven[0] ? iterationCount(numericValues[0]) : 1;
     // Commands after a macro call on the same line are not run.
     discardRestOfLine();
@@ -175,7 +175,7 @@ void macroExit() {
     static const char* const scopes[] = {"all", "current", " "};
     bool all = false;
     if (modifierCount >= 2 && std::strcmp(modifierWords[1], " ") != 0) {
-        if (!matchKeyword(modifierWords[1], scopes, "modifier 2")) return;
+        if (!matchKeyword(parsedCommand().modifierWords[1], scopes, "modifier 2")) return;
         all = std::strcmp(modifierWords[1], "all") == 0;
     }
     if (macroTop == 0) {

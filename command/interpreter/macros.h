@@ -27,7 +27,7 @@ MacroState& macroState();
 // Closes every open macro file and restores the load-time state.
 void resetMacroState();
 
-inline int& macroTop = macroState().macroTop;
+inline const int& macroTop = macroState().macroTop;
 
 // The MACRO keyword: run (default), end, exit, check.
 void macroCommand();

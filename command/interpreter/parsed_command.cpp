@@ -129,6 +129,10 @@ void resetParsedCommand() {
     tourState() = TourState{};
 }
 
+void setNumericValue(int index, double value) {
+    parsedCommand().numericValues[index] = value;
+}
+
 TourState& tourState() {
     static TourState s;
     return s;
@@ -359,6 +363,11 @@ void getNumericValues(double* values, KeywordTable names, int count, int* given)
             if (given) given[match] = 1;
         }
     }
+}
+
+void getNumericValues(KeywordTable names, int count) {
+    auto& p = parsedCommand();
+    getNumericValues(p.numericValues, names, count, p.numericGiven);
 }
 
 void queryAssignment(double* values, KeywordTable names, int count, int* given) {

@@ -37,18 +37,21 @@ struct ParsedCommand {
 ParsedCommand& parsedCommand();
 void resetParsedCommand();
 
-inline auto& commandWord = parsedCommand().commandWord;
-inline auto& modifierWords = parsedCommand().modifierWords;
-inline int& modifierCount = parsedCommand().modifierCount;
-inline auto& quotedStrings = parsedCommand().quotedStrings;
-inline auto& modifierHasValue = parsedCommand().modifierHasValue;
-inline auto& modifierNumber = parsedCommand().modifierNumber;
-inline auto& modifierNumberGiven = parsedCommand().modifierNumberGiven;
-inline auto& modifierQuoted = parsedCommand().modifierQuoted;
-inline auto& modifierKnown = parsedCommand().modifierKnown;
-inline auto& numericValues = parsedCommand().numericValues;
-inline auto& numericGiven = parsedCommand().numericGiven;
-inline auto& parameterWords = parsedCommand().parameterWords;
+inline const auto& commandWord = parsedCommand().commandWord;
+inline const auto& modifierWords = parsedCommand().modifierWords;
+inline const int& modifierCount = parsedCommand().modifierCount;
+inline const auto& quotedStrings = parsedCommand().quotedStrings;
+inline const auto& modifierHasValue = parsedCommand().modifierHasValue;
+inline const auto& modifierNumber = parsedCommand().modifierNumber;
+inline const auto& modifierNumberGiven = parsedCommand().modifierNumberGiven;
+inline const auto& modifierQuoted = parsedCommand().modifierQuoted;
+inline const auto& modifierKnown = parsedCommand().modifierKnown;
+inline const auto& numericValues = parsedCommand().numericValues;
+inline const auto& numericGiven = parsedCommand().numericGiven;
+inline const auto& parameterWords = parsedCommand().parameterWords;
+
+// The definition builders: the defaults and limits they used become the object's parameters.
+void setNumericValue(int index, double value);
 
 // 1 when `word` is a unique abbreviation of one entry of `table`; the entry is then copied into
 // `word`, which must hold 21 characters. Label " " makes a miss silent.
@@ -58,6 +61,8 @@ int matchKeyword(char* word, KeywordTable table, const char* label);
 void getModifier(KeywordTable table, int* found, int* several, int* index, const char* label);
 // Fills values by position, name=value words, or by asking ("query" / "?").
 void getNumericValues(double* values, KeywordTable names, int count, int* given);
+// The same, into the parsed command's own numericValues and numericGiven.
+void getNumericValues(KeywordTable names, int count);
 void queryAssignment(double* values, KeywordTable names, int count, int* given);
 void listOptions(KeywordTable table);
 void echoParsedCommand(OutputChannel channel);

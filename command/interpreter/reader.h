@@ -55,11 +55,21 @@ ReaderState& readerState();
 // Restores the load-time state; the input stream becomes the console stream.
 void resetReaderState();
 
-inline std::string& commandBuffer = readerState().commandBuffer;
-inline int& commandPending = readerState().commandPending;
-inline int& echoOn = readerState().echoOn;
-inline int& verboseOn = readerState().verboseOn;
-inline int& redefineMode = readerState().redefineMode;
+inline const std::string& commandBuffer = readerState().commandBuffer;
+inline const int& commandPending = readerState().commandPending;
+inline const int& echoOn = readerState().echoOn;
+inline const int& verboseOn = readerState().verboseOn;
+inline const int& redefineMode = readerState().redefineMode;
+
+// The window, the main loop, the document's runs, command-running exports, tests and benchmarks.
+void setCommandBuffer(const std::string& text);
+// The document when it starts a run, the menu tour, and test fixtures.
+void setCommandPending(int pending);
+// The ECHO command and test fixtures.
+void setEchoOn(int on);
+void setVerboseOn(int on);
+// The document's replay, the part commands, the window's dialogs and test fixtures.
+void setRedefineMode(int mode);
 
 // The length of `text` cut to `limit`, less trailing blanks.
 int lineLengthTrimmed(const std::string& text, int limit);

@@ -73,7 +73,7 @@ int switchValue(int defaultValue, bool* given = nullptr) {
 
 // Fills numericValues / numericGiven by position and by name for a setting's value names.
 void readValues(KeywordTable names, int count) {
-    getNumericValues(numericValues, names, count, numericGiven);
+    getNumericValues(names, count);
 }
 
 bool given(int i) {

@@ -24,7 +24,7 @@ int exportIgesView(CQelDoc& document, const std::string& path) {
     }
     ::unlink(temp.c_str());
     const std::string name = temp.filename().string();
-    commandBuffer = (viewRays ? "iges/rays/name=" : "iges/name=") + name;
+    setCommandBuffer((viewRays ? "iges/rays/name=" : "iges/name=") + name);
     document.ExecuteCommand();
     if (autoRedraw) requestRedraw();
     std::error_code ec;

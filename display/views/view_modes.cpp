@@ -39,7 +39,7 @@ int modifierChoice(KeywordTable table, const char* label) {
 }
 
 void readValues(KeywordTable names, int count) {
-    getNumericValues(numericValues, names, count, numericGiven);
+    getNumericValues(names, count);
 }
 
 void readViewAngles() {

@@ -61,10 +61,10 @@ void dropLastRecord(SurfaceRecord* surface) {
 
 int defineCpcMirror(ObjectRecord* object, SurfaceRecord* surface) {
     if (!object || !surface) return 1;
-    getNumericValues(numericValues, kCpcValueNames, 3, numericGiven);
+    getNumericValues(kCpcValueNames, 3);
     const double defaults[3] = {20, 90, 20};
     for (int i = 0; i < 3; ++i)
-        if (!numericGiven[i]) numericValues[i] = defaults[i];
+        if (!numericGiven[i]) setNumericValue(i, defaults[i]);
     const double inputDegrees = numericValues[0], outputDegrees = numericValues[1];
     const double exitRadius = numericValues[2];
     const bool needsCone = 90 - outputDegrees > 0.00001;

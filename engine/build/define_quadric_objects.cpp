@@ -58,8 +58,10 @@ bool buildEllipsoidOrCone(DefineContext& context, SurfaceRecord* s, bool isCone)
         // The ellipsoid's z range runs over the whole body unless cut shorter.
         zmin = useDefault(3, -c);
         zmax = useDefault(4, c);
-        zmin = value(3) = std::max(zmin, -c);
-        zmax = value(4) = std::min(zmax, c);
+        zmin = std::max(zmin, -c);
+        zmax = std::min(zmax, c);
+        setNumericValue(3, zmin);
+        setNumericValue(4, zmax);
     }
     if (!(zmin < zmax)) {
         outText(outputChannel, " Zmin must be less than Zmax.");

@@ -18,7 +18,7 @@ struct DefineContext {
 // command's numeric values and notes them as the values the definition uses.
 void readValues(DefineContext& context, KeywordTable names, int count);
 // The value at position i, and whether the command gave it.
-inline double& value(int i) {
+inline double value(int i) {
     return numericValues[i];
 }
 inline bool valueGiven(int i) {

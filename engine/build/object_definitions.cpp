@@ -123,13 +123,13 @@ int defineObject(const char* kindWord) {
 // ---- shared by the builders ----
 
 void readValues(DefineContext& context, KeywordTable names, int count) {
-    getNumericValues(numericValues, names, count, numericGiven);
+    getNumericValues(names, count);
     context.valueNames = names;
     context.valueCount = count;
 }
 
 double useDefault(int i, double fallback) {
-    if (!numericGiven[i]) numericValues[i] = fallback;
+    if (!numericGiven[i]) setNumericValue(i, fallback);
     return numericValues[i];
 }
 

@@ -12,7 +12,7 @@ int modifierChoice(KeywordTable table, int defaultIndex, const char* label) {
 }
 
 void readCommandValues(KeywordTable names, int count) {
-    getNumericValues(numericValues, names, count, numericGiven);
+    getNumericValues(names, count);
 }
 
 double valueOr(int slot, double fallback) {

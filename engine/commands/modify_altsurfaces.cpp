@@ -195,7 +195,7 @@ int modifyAltsurfaces() {
         names = fresnelParameterNames;
         count = 3;
     }
-    getNumericValues(numericValues, names, count, numericGiven);
+    getNumericValues(names, count);
 
     int symmetryFound = 0, symmetrySeveral = 0, symmetryAt = 0;
     getModifier(kSymmetryWords, &symmetryFound, &symmetrySeveral, &symmetryAt, "symetry");

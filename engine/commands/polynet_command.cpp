@@ -44,7 +44,7 @@ const char* const kNoMemory = "Not enough memory for polygon.\n";
 
 // Fills the first `count` numeric values by position and by name.
 void readValues(const char* const* names, int count) {
-    getNumericValues(numericValues, names, count, numericGiven);
+    getNumericValues(names, count);
 }
 
 double valueOr(int i, double fallback) {

@@ -64,7 +64,7 @@ void runLines(const std::string& home, const std::vector<std::string>& lines) {
     doc.OnNewDocument();
     view.afterCommand();
     for (const std::string& line : lines) {
-        commandBuffer = line;
+        setCommandBuffer(line);
         doc.ExecuteCommand();
         view.afterCommand();
     }

@@ -158,7 +158,7 @@ class DocumentTest : public InterpreterTest {
     }
     // Runs `text` as the user interface does.
     void execute(const std::string& text) {
-        commandBuffer = text;
+        setCommandBuffer(text);
         doc->ExecuteCommand();
     }
 

@@ -26,8 +26,8 @@ class DefineTest : public SurfaceTest {
     // kind. Returns the new object (nullptr when refused); `out` holds what this define printed.
     ObjectRecord* define(const std::string& line) {
         out.clear();
-        commandBuffer = line;
-        commandPending = 1;
+        setCommandBuffer(line);
+        setCommandPending(1);
         int error = 0;
         readCommandLine(&error);
         out.clear(); // the echo of the command line

@@ -46,7 +46,7 @@ class ObjectCommandsTest : public EngineTest {
     std::string run(const std::string& line) {
         captured.clear();
         errorOccurred = 0;
-        commandBuffer = line;
+        setCommandBuffer(line);
         doc->ExecuteCommand();
         const std::string echo = line + "\n";
         if (captured.rfind(echo, 0) == 0) captured.erase(0, echo.size());

@@ -3,10 +3,11 @@
 #pragma once
 
 #include <cmath>
-#include <cstring>
 #include <initializer_list>
+#include <string>
 
 #include "command/interpreter/parsed_command.h"
+#include "command/interpreter/reader.h"
 #include "command/settings/settings.h"
 #include "engine/surfaces/alt_surfaces.h"
 #include "engine/model/placement.h"
@@ -135,16 +136,11 @@ class SurfaceTest : public EngineTest {
     }
 
     // Fills the parsed command as the reader would for "modify<text>" with these positional
-    // numbers.
+    // numbers (written to the last bit, so each reads back as the same double).
     static void parseModify(const char* text, std::initializer_list<double> numbers) {
-        clearParsedCommand();
-        std::strcpy(commandWord, "modify");
-        splitModifiersAndParameters(text);
-        int i = 0;
-        for (double v : numbers) {
-            numericValues[i] = v;
-            numericGiven[i] = 1;
-            ++i;
-        }
+        std::string line = std::string("modify") + text;
+        for (double v : numbers)
+            line += formatText(" %.17g", v);
+        setParsedCommandText(line);
     }
 };

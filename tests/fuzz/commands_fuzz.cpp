@@ -71,7 +71,7 @@ void runInput(CQelDoc& doc, ConsoleView& view, const std::string& text) {
             std::string line = text.substr(start, end - start);
             if (!line.empty() && line.back() == '\r') line.pop_back();
             platform::hooks().escapePending();
-            commandBuffer = line;
+            setCommandBuffer(line);
             doc.ExecuteCommand();
             view.afterCommand();
             if (doc.StopWordTyped()) break;
@@ -81,7 +81,7 @@ void runInput(CQelDoc& doc, ConsoleView& view, const std::string& text) {
     }
     const std::string macroPath = programHome + "/fuzz.mac";
     fuzzsupport::writeInput(macroPath, text);
-    commandBuffer = "macro/name=\"fuzz.mac\"";
+    setCommandBuffer("macro/name=\"fuzz.mac\"");
     doc.ExecuteCommandAndRedraw();
     view.afterCommand();
 }

@@ -43,11 +43,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzzsupport::writeInput(macroPath, text);
     {
         CQelDoc doc;
-        commandBuffer = text.substr(0, text.find('\n'));
+        setCommandBuffer(text.substr(0, text.find('\n')));
         doc.ExecuteCommand();
-        commandBuffer = "macro/name=\"fuzz.mac\"";
+        setCommandBuffer("macro/name=\"fuzz.mac\"");
         doc.ExecuteCommand();
-        commandBuffer = "macro/check/name=\"fuzz.mac\" 2";
+        setCommandBuffer("macro/check/name=\"fuzz.mac\" 2");
         doc.ExecuteLine();
     }
     resetCommandState();

@@ -70,7 +70,7 @@ class PartModelTest : public testsupport::InterpreterTest {
     // prompt that ends the run.
     std::string run(const std::string& line) {
         out.clear();
-        commandBuffer = line;
+        setCommandBuffer(line);
         doc->ExecuteLine();
         std::string printed = testsupport::printedAfterEcho(out, line);
         out.clear();

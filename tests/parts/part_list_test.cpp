@@ -44,7 +44,7 @@ class PartListTest : public testsupport::InterpreterTest {
     }
     // Runs one line as a replayed line; `out` holds what it printed, less the echoed line.
     std::string run(const std::string& line) {
-        commandBuffer = line;
+        setCommandBuffer(line);
         doc->ExecuteLine();
         std::string printed = out;
         out.clear();
@@ -127,9 +127,7 @@ TEST_F(PartListTest, RefusedDefinitionsMakeNoPart) {
     EXPECT_EQ(objectCount, 0);
     // A command whose name word is already an alias is refused before anything is made.
     run("define/lens");
-    clearParsedCommand();
-    std::strcpy(commandWord, "define");
-    splitModifiersAndParameters("/lens");
+    setParsedCommandText("define/lens");
     parsedCommand().aliasInUse = 1;
     out.clear();
     EXPECT_EQ(list->DefinePart(), 0);

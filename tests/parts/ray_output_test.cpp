@@ -38,15 +38,15 @@ class RayOutputTest : public testsupport::InterpreterTest {
         resetRayOutputState();
         doc.reset();
         messageState().screenMirror = nullptr;
-        verboseOn = 0;
-        echoOn = 0;
+        setVerboseOn(0);
+        setEchoOn(0);
         fs::current_path(previous);
         InterpreterTest::TearDown();
     }
     // Runs one line; what it printed after its echo, less the closing prompt.
     std::string run(const std::string& line) {
         out.clear();
-        commandBuffer = line;
+        setCommandBuffer(line);
         doc->ExecuteLine();
         std::string printed = testsupport::printedAfterEcho(out, line);
         // Lines echoed back under echo/on.
@@ -190,7 +190,7 @@ TEST_F(RayOutputTest, OnlyOplAndChosenTouchTheOpticalPathMode) {
         EXPECT_EQ(rayOutputState().oplMode, kOplFull) << line;
     }
     // echo/opl is not the line echo: it leaves verboseOn as it was.
-    verboseOn = 0;
+    setVerboseOn(0);
     run("echo/opl/name=b.txt");
     EXPECT_EQ(verboseOn, 0);
     run("echo/chosen");

@@ -29,7 +29,7 @@ class RaytraceCommand : public testsupport::InterpreterTest {
     }
     std::string run(const std::string& text) {
         const std::size_t before = screen().size();
-        commandBuffer = text;
+        setCommandBuffer(text);
         doc->ExecuteLine();
         // What the command printed, without its echo and the prompt after it.
         std::string out = screen().substr(before);

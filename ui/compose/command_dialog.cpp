@@ -13,7 +13,7 @@ constexpr std::size_t kObjectNameLength = 19;
 
 void clearRedefinition(const CommandDialogContext& context) {
     if (context.clearRedefinitionMark) context.clearRedefinitionMark();
-    redefineMode = 0;
+    setRedefineMode(0);
 }
 
 bool isDefinePath(const std::string& path) {

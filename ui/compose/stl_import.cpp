@@ -165,7 +165,7 @@ StlImportResult OnFileImportStl(CQelDoc& doc, StlImportUi ui, const std::string&
     platform::setHooks(&importHooks);
     if (!ui.runCommand)
         ui.runCommand = [&doc](const std::string& line) {
-            commandBuffer = line;
+            setCommandBuffer(line);
             doc.ExecuteLine();
             return errorOccurred != 0;
         };

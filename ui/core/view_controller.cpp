@@ -67,7 +67,7 @@ void pointFromPicked(const int p[2], double out[3]) {
 CQelView::CQelView(ViewUi& ui) : ui_(ui) {}
 
 void CQelView::runText(const std::string& text, bool direct) {
-    commandBuffer = text;
+    setCommandBuffer(text);
     if (direct)
         ui_.executeLine();
     else
@@ -125,7 +125,7 @@ void CQelView::RunCommandDialog(int mode, const std::string& path) {
     }
     // No dialog yet: as if cancelled.
     if (viewSeams().clearRedefinitionMark) viewSeams().clearRedefinitionMark();
-    redefineMode = 0;
+    setRedefineMode(0);
 }
 
 void CQelView::RedrawIfAutoRedraw() {

@@ -130,8 +130,8 @@ void runTour(CQelView& view) {
         // Each command has finitely many paths; the bound only guards against an odometer that
         // never runs out.
         for (int run = 0; run < 10000 && tour.on; ++run) {
-            commandPending = 1;
-            commandBuffer = word;
+            setCommandPending(1);
+            setCommandBuffer(word);
             tour.line = word;
             tour.level = 0;
             view.ui().runCommandLoop();
@@ -333,7 +333,7 @@ std::function<void()> ViewMenus::tool(std::string name) {
             return;
         }
         if (viewSeams().clearRedefinitionMark) viewSeams().clearRedefinitionMark();
-        redefineMode = 0;
+        setRedefineMode(0);
     };
 }
 

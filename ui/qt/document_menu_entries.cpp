@@ -107,7 +107,7 @@ void saveHistory(MainWindow& w) {
     }
     // An emptied buffer: the run only brings the tree, the history and the views up to date.
     // The document counts as saved after it, since the run of nothing changes nothing.
-    commandBuffer.clear();
+    setCommandBuffer("");
     doc.ExecuteCommandAndRedraw();
     doc.SetModifiedFlag(false);
     doc.SetPathName(*path);
@@ -255,7 +255,7 @@ void appendDocumentEntries(MainWindow& w, std::vector<ShellEntry>& entries) {
     add("#toolbar>Display the objects placement and adjust it numerically.",
         [win] { placementTool(*win); });
     add("&Window>SetUnits>mm", [win] {
-        commandBuffer = "set/units/mm";
+        setCommandBuffer("set/units/mm");
         win->document().ExecuteLine();
         win->reloadHistory();
     });

@@ -201,7 +201,7 @@ void MainWindow::OnOK() {
 void MainWindow::runTypedText(const QString& text) {
     for (const auto& line : commandLinesOfTypedText(text.toStdString())) {
         const bool wasModified = doc_->IsModified();
-        commandBuffer = line;
+        setCommandBuffer(line);
         guarded([this] { doc_->ExecuteCommand(); });
         FinishViewCommand();
         if (doc_->StopWordTyped()) {
@@ -213,7 +213,7 @@ void MainWindow::runTypedText(const QString& text) {
 }
 
 void MainWindow::IssueCommandText(const std::string& text) {
-    commandBuffer = text;
+    setCommandBuffer(text);
     guarded([this] { doc_->ExecuteCommand(); });
     FinishViewCommand();
     RedrawIfAutoRedraw();
@@ -221,7 +221,7 @@ void MainWindow::IssueCommandText(const std::string& text) {
 }
 
 void MainWindow::ExecuteCommandText(const std::string& text) {
-    commandBuffer = text;
+    setCommandBuffer(text);
     guarded([this] { doc_->ExecuteLine(); });
     // A rename or a belt is work the user would lose at close.
     if (errorOccurred == 0) doc_->SetModifiedFlag(true);

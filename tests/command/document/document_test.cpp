@@ -74,7 +74,7 @@ TEST_F(DocumentStartTest, MissingStartupMacroIsReported) {
 TEST_F(DocumentStartTest, ClearCommandStartsANewDocument) {
     CQelDoc doc(&ui);
     doc.OnNewDocument();
-    commandBuffer = "noop before; clear; noop after";
+    setCommandBuffer("noop before; clear; noop after");
     doc.ExecuteCommand();
     std::string home = dir.path().string();
     EXPECT_EQ(screen(), "The MERIDYN Home Directory is " + home + "\n MD: ");

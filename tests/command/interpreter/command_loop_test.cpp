@@ -17,8 +17,8 @@ class CommandLoopTest : public testsupport::DocumentTest {
     std::string q(const std::string& name) { return "\"" + dir.file(name) + "\""; }
     // Runs text through the loop alone and returns its result.
     int runLoop(const std::string& text) {
-        commandBuffer = text;
-        commandPending = 1;
+        readerState().commandBuffer = text;
+        readerState().commandPending = 1;
         return doc->RunCommandLoop();
     }
 };
@@ -86,7 +86,7 @@ TEST_F(CommandLoopTest, StopWordsAreReportedNotRun) {
 TEST_F(CommandLoopTest, EveryRunRunsItsFirstCommand) {
     execute("set/a");
     execute("set/b");
-    commandBuffer = "set/c";
+    readerState().commandBuffer = "set/c";
     doc->ExecuteLine();
     EXPECT_EQ(ran, (Strings{"set/a", "set/b", "set/c"}));
 }
@@ -182,10 +182,10 @@ TEST_F(CommandLoopTest, NestedRunReadsOnlyItsOwnText) {
     setCommandHandler("show", [this](CQelDoc& d) {
         ran.push_back(testsupport::describeParsedCommand());
         if (std::string(parameterWords[0]) == "nested") {
-            commandBuffer = "set/n1; set/n2";
+            readerState().commandBuffer = "set/n1; set/n2";
             d.ExecuteLine();
         } else if (std::string(parameterWords[0]) == "macro") {
-            commandBuffer = "macro/name=" + q("n.mac");
+            readerState().commandBuffer = "macro/name=" + q("n.mac");
             d.ExecuteLine();
         }
         return 1;
@@ -224,12 +224,12 @@ TEST_F(CommandLoopTest, ExecuteOperationsDifferInWhatFollows) {
     EXPECT_TRUE(doc->IsModified());
     ui.events.clear();
     doc->SetModifiedFlag(false);
-    commandBuffer = "xyz";
+    readerState().commandBuffer = "xyz";
     doc->ExecuteCommandAndRedraw();
     EXPECT_EQ(ui.events, (Strings{"tree", "redraw", "history", "select"}));
     EXPECT_FALSE(doc->IsModified()); // an error was reported
     ui.events.clear();
-    commandBuffer = "set/b";
+    readerState().commandBuffer = "set/b";
     doc->ExecuteLine();
     EXPECT_EQ(ui.events, (Strings{"tree", "select"}));
     EXPECT_FALSE(doc->IsModified());

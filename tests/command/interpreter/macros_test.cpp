@@ -72,8 +72,8 @@ TEST_F(MacrosTest, EndWithoutMacroAndStopWordsInsideMacros) {
     execute("macro/end");
     EXPECT_EQ(screen(), "macro/end\n No macros currently active.  Command ignored.\n MD: ");
     writeFile("m.mac", "set/a\nend\nquit\nset/b\n");
-    commandBuffer = "macro/name=" + q("m.mac");
-    commandPending = 1;
+    readerState().commandBuffer = "macro/name=" + q("m.mac");
+    readerState().commandPending = 1;
     EXPECT_EQ(doc->RunCommandLoop(), 1);
     EXPECT_FALSE(doc->StopWordTyped());
     EXPECT_EQ(ran, (Strings{"set/a", "set/b"}));
@@ -188,7 +188,7 @@ TEST_F(MacrosTest, CarriageReturnsOfForeignFilesAreRemoved) {
 TEST_F(MacrosTest, QueryAnswersComeFromTheMacroFile) {
     setCommandHandler("show", [](CQelDoc&) {
         static const char* const names[] = {"a", "b", " "};
-        getNumericValues(numericValues, names, 2, numericGiven);
+        getNumericValues(names, 2);
         outText(outputChannel, "a=%g b=%g\n", numericValues[0], numericValues[1]);
         return 1;
     });

@@ -233,7 +233,7 @@ TEST_F(ParsedCommandTest, ListOptionsEightPerLine) {
 }
 
 TEST_F(ParsedCommandTest, EchoParsedCommand) {
-    std::strcpy(commandWord, "define");
+    std::strcpy(parsedCommand().commandWord, "define");
     splitModifiersAndParameters(" /lens l1 x=2");
     echoParsedCommand(outputChannel);
     EXPECT_EQ(screen(), "==>define/lens l1  x=2 \n");
@@ -241,11 +241,11 @@ TEST_F(ParsedCommandTest, EchoParsedCommand) {
 
 TEST_F(ParsedCommandTest, NamedAssignmentsOverwritePositions) {
     splitModifiersAndParameters(" y=7 xm=2e1 =4");
-    numericValues[0] = 1;
-    numericGiven[0] = 1;
-    numericValues[1] = 3;
-    numericGiven[1] = 1;
-    getNumericValues(numericValues, kXNames, 3, numericGiven);
+    parsedCommand().numericValues[0] = 1;
+    parsedCommand().numericGiven[0] = 1;
+    parsedCommand().numericValues[1] = 3;
+    parsedCommand().numericGiven[1] = 1;
+    getNumericValues(kXNames, 3);
     EXPECT_DOUBLE_EQ(numericValues[0], 1);
     EXPECT_DOUBLE_EQ(numericValues[1], 20);
     EXPECT_DOUBLE_EQ(numericValues[2], 7);
@@ -364,7 +364,7 @@ TEST_F(ParsedCommandTest, TourEleventhLevelStopsTheTour) {
     const char* const names[] = {"p", "q", " "};
     tour.on = 1;
     tour.line.clear();
-    getNumericValues(numericValues, names, 2, numericGiven);
+    getNumericValues(names, 2);
     EXPECT_EQ(tour.line, " p q");
 }
 

@@ -244,16 +244,16 @@ TEST_F(ReaderTest, ConsoleLinesAreLoggedPaddedAndPrompted) {
 }
 
 TEST_F(ReaderTest, UserInterfaceTextIsLoggedAndEchoed) {
-    commandBuffer = "set/fresnel/on";
-    commandPending = 1;
+    readerState().commandBuffer = "set/fresnel/on";
+    readerState().commandPending = 1;
     int error = 0;
     readCommandLine(&error);
     EXPECT_EQ(testsupport::describeParsedCommand(), "set/fresnel/on");
     EXPECT_EQ(commandPending, 0);
     EXPECT_TRUE(commandBuffer.empty());
-    redefineMode = 1;
-    commandBuffer = "define/lens";
-    commandPending = 1;
+    readerState().redefineMode = 1;
+    readerState().commandBuffer = "define/lens";
+    readerState().commandPending = 1;
     readCommandLine(&error);
     EXPECT_EQ(log(), "\nset/fresnel/on\n# > REDEFINED: define/lens\n");
     EXPECT_EQ(screen(), "set/fresnel/on\ndefine/lens\n");

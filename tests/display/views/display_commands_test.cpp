@@ -121,7 +121,7 @@ class ViewCommandLine : public DisplayCommands {
         DisplayCommands::TearDown();
     }
     void line(const std::string& text) {
-        commandBuffer = text;
+        setCommandBuffer(text);
         doc->ExecuteLine();
     }
     // The view in force: the mode flags and the view type.

@@ -1,5 +1,7 @@
 // Alternate-surface chains, slots and listing, MODIFY/ALTSURFACES transcripts, surface
 // designators and user parameters.
+#include <cstring>
+
 #include "engine/surfaces/alt_surface_routines.h"
 #include "engine/model/model_blocks.h"
 #include "engine/commands/modify_altsurfaces.h"

@@ -1,5 +1,7 @@
 // Aspheric surfaces: sag and normal, the refined intercept, the set-up through
 // MODIFY/ALTSURFACES, the lens edge and the decentre.
+#include <cstring>
+
 #include "engine/surfaces/alt_surfaces.h"
 #include "engine/surfaces/quadrics.h"
 #include "tests/engine/special_surfaces_fixture.h"

@@ -1,6 +1,5 @@
 // CPC mirrors: the shape, the wall intercept against a brute-force search of the wall equation,
 // the normal, two CPCs in one search, and the builder of DEFINE/MIRROR/CPC.
-#include <cstring>
 
 #include "engine/surfaces/alt_surfaces.h"
 #include "engine/surfaces/cpc_surfaces.h"
@@ -44,15 +43,10 @@ class CpcTest : public SpecialSurfaceTest {
   protected:
     // The parsed define command "define/mirror/cpc<modifiers>" with positional values.
     static void parseDefine(const char* modifiers, std::initializer_list<double> values) {
-        clearParsedCommand();
-        std::strcpy(commandWord, "define");
-        splitModifiersAndParameters(modifiers);
-        int i = 0;
-        for (double v : values) {
-            numericValues[i] = v;
-            numericGiven[i] = 1;
-            ++i;
-        }
+        std::string line = std::string("define") + modifiers;
+        for (double v : values)
+            line += formatText(" %.17g", v);
+        setParsedCommandText(line);
     }
     // A CPC object built by the define builder and placed.
     ObjectRecord* makeCpc(double inputAngle, double outputAngle, double exitRadius, Vec3 at = {},

@@ -21,18 +21,18 @@ class CommandDialogTest : public ::testing::Test {
   protected:
     void SetUp() override {
         resetDefineParamsState();
-        redefineMode = 0;
+        setRedefineMode(0);
         context.clearRedefinitionMark = [this] { ++marksCleared; };
     }
     void TearDown() override {
         resetDefineParamsState();
-        redefineMode = 0;
+        setRedefineMode(0);
     }
     std::optional<std::string> run(int mode, const std::string& path) {
         return composeCommandDialog(mode, path, context, seam);
     }
     // Arms a redefinition as Metamorph does, so that a no-run exit must disarm it.
-    void arm() { redefineMode = 1; }
+    void arm() { setRedefineMode(1); }
     void expectDisarmed(int clears = 1) {
         EXPECT_EQ(redefineMode, 0);
         EXPECT_EQ(marksCleared, clears);

@@ -46,7 +46,7 @@ class ComposeInterpreterTest : public ::testing::Test {
     }
     // Runs a line as the window's replayed lines run (ExecuteLine); true on an error.
     bool run(const std::string& line) {
-        commandBuffer = line;
+        setCommandBuffer(line);
         doc->ExecuteLine();
         return errorOccurred != 0;
     }

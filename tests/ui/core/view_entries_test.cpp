@@ -279,11 +279,11 @@ TEST_F(ViewEntriesTest, DialogsWithoutTheirPieceClearTheRedefinition) {
     viewSeams().commandDialog = nullptr;
     bool cleared = false;
     viewSeams().clearRedefinitionMark = [&] { cleared = true; };
-    redefineMode = 1;
+    setRedefineMode(1);
     choose("&Design>Rod...");
     EXPECT_TRUE(cleared);
     EXPECT_EQ(redefineMode, 0);
-    redefineMode = 1;
+    setRedefineMode(1);
     choose("&Edit>Rotate...");
     EXPECT_EQ(redefineMode, 0);
     EXPECT_TRUE(ui.commands.empty());

@@ -111,7 +111,7 @@ class ViewTest : public ::testing::Test {
     }
     // Runs a command as typed.
     void run(const std::string& text) {
-        commandBuffer = text;
+        setCommandBuffer(text);
         doc->ExecuteCommand();
     }
     std::string log() const { return testsupport::readFile(home.path() / "meridyn.log"); }

@@ -38,7 +38,7 @@ class PropsTest : public ::testing::Test {
     }
     // Runs a command as a page issues it.
     void run(const std::string& text) {
-        commandBuffer = text;
+        setCommandBuffer(text);
         doc->ExecuteCommand();
     }
     void issue(const ComposedCommands& c) {

@@ -61,7 +61,7 @@ class ViewWidgetTest : public ShellTest {
         window->updateActions();
     }
     void run0(const std::string& line) {
-        commandBuffer = line;
+        setCommandBuffer(line);
         window->document().ExecuteCommand();
     }
     void trigger(int id) {

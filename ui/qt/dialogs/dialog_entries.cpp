@@ -24,7 +24,7 @@ namespace {
 
 void cancelled() {
     if (viewSeams().clearRedefinitionMark) viewSeams().clearRedefinitionMark();
-    redefineMode = 0;
+    setRedefineMode(0);
 }
 
 ToolContext toolContext(MainWindow& w) {
