@@ -16,7 +16,7 @@ struct ToricState {
 ToricState& toricState();
 void resetToricState();
 
-inline int& yrevStatus = toricState().yrevStatus;
+inline const int& yrevStatus = toricState().yrevStatus;
 
 // The profile of a toric surface.
 struct ToricProfile {
