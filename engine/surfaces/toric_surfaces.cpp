@@ -47,6 +47,10 @@ void resetToricState() {
     toricState() = ToricState{};
 }
 
+void setYrevStatus(int status) {
+    toricState().yrevStatus = status;
+}
+
 const AltSurfaceRecord* toricRecord(const SurfaceRecord* surface) {
     const AltSurfaceRecord* found = nullptr;
     for (const AltSurfaceRecord* r = surface ? surface->altSurfaces : nullptr; r; r = r->next)

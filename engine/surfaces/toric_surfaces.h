@@ -18,6 +18,9 @@ void resetToricState();
 
 inline const int& yrevStatus = toricState().yrevStatus;
 
+// The intercept benchmarks: 0 silences the diagnostics of the fit and the iteration.
+void setYrevStatus(int status);
+
 // The profile of a toric surface.
 struct ToricProfile {
     double cvx = 0, cvy = 0, ccy = 0;
