@@ -415,7 +415,7 @@ int CRaytraceManager::TraceUser(int object, int depthLimit, double minimumEnergy
 }
 
 int CRaytraceManager::RepeatLastTrace() {
-    rayOutputOn = saveRays;
+    setRayOutputOn(saveRays);
     LastTraceStore& s = lastTraceStore();
     if (!s.stored) return 0;
     ObjectRecord* o = objectByNumber(s.objectNumber);
@@ -443,13 +443,13 @@ int CRaytraceManager::RepeatLastTrace() {
 int CRaytraceManager::Raytrace() {
     outText(outputChannel, "Using Advanced RayTrace Engine.\n");
     tracer.mode = kTraceModeRays;
-    traceMode = kTraceModeRays;
+    setTraceMode(kTraceModeRays);
     if (modifierChoice(kLastWords, "last") >= 0) {
         RepeatLastTrace();
         return 1;
     }
     const int oval = modifierChoice(kBundleShapes, "bundle shape") == 0 ? 1 : 0;
-    rayOutputOn = modifierChoice(kSaveWords, "save rays type") >= 0 ? 0 : saveRays;
+    setRayOutputOn(modifierChoice(kSaveWords, "save rays type") >= 0 ? 0 : saveRays);
     bool several = false;
     int kind = modifierChoice(kTraceKinds, "ray trace type", &several);
     if (several) return 0;

@@ -130,7 +130,7 @@ void BM_BundleThroughPolynetBall(benchmark::State& state) {
             }
         Vec3 direction;
         toGlobalDirection(Vec3{0, 0, 1}, direction, lamp->firstSurface);
-        rayOutputOn = 0;
+        setRayOutputOn(0);
         spotsOff = 1;
         m.OpenRayFiles(0);
         m.tracer.maxDepth = maxRayDepth;

@@ -124,7 +124,7 @@ void BM_ToricIntercept(benchmark::State& state) {
     r->valueCount = 10;
     appendAltSurface(s, r);
     torus = {1 / 60.0, 1 / 150.0, 0};
-    toricState().yrevStatus = 0; // no diagnostics while timing
+    setYrevStatus(0); // no diagnostics while timing
     if (!toricSetup(s, torus.cvx, torus.cvy, 0)) std::abort();
     setToricHooks(s);
     place(s->owner);

@@ -73,7 +73,7 @@ struct Model {
 
 void traceFan(benchmark::State& state, bool output) {
     Model model;
-    rayOutputOn = output ? 1 : 0;
+    setRayOutputOn(output ? 1 : 0);
     if (output) openRayOutput(0);
     const std::vector<Vec3> directions = fan();
     const Vec3 start{0, 0, -100};

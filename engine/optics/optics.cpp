@@ -55,8 +55,9 @@ void reflectRay(SurfaceRecord* surface, const Vec3& localPoint, const Vec3& loca
 void refractRay(SurfaceRecord* surface, const Vec3& localPoint, const Vec3& localDirection,
                 double n1, double n2, Vec3& out, int& totalInternal, double& R,
                 const Vec3* knownNormal) {
-    coatingTransmitted = -1.0;
-    coatingAbsorbed = -1.0;
+    OpticsState& optics = optics_detail::state;
+    optics.coatingTransmitted = -1.0;
+    optics.coatingAbsorbed = -1.0;
     totalInternal = 0;
 
     Vec3 normal, scaled;
@@ -75,7 +76,7 @@ void refractRay(SurfaceRecord* surface, const Vec3& localPoint, const Vec3& loca
 
     // The reflectance models take the cosine of incidence from a unit direction.
     const bool fresnel = fresnelOn && surface->reflectance == 0.0;
-    const CoatingRecord* coating = currentCoating;
+    const CoatingRecord* coating = optics.currentCoating;
     if (!fresnel && !coating) return;
     Vec3 unit = localDirection;
     normalize3(unit);
@@ -88,10 +89,12 @@ void refractRay(SurfaceRecord* surface, const Vec3& localPoint, const Vec3& loca
         R = fresnelReflectance(unit, normal, n1, n2, transmitted);
         break;
     case kCoatingMetal:
-        metalReflectance(unit, normal, *coating, R, coatingTransmitted, coatingAbsorbed);
+        metalReflectance(unit, normal, *coating, R, optics.coatingTransmitted,
+                         optics.coatingAbsorbed);
         break;
     case kCoatingLwirMetal:
-        lwirMetalReflectance(unit, normal, *coating, R, coatingTransmitted, coatingAbsorbed);
+        lwirMetalReflectance(unit, normal, *coating, R, optics.coatingTransmitted,
+                             optics.coatingAbsorbed);
         break;
     default:
         break;

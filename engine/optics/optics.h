@@ -32,10 +32,15 @@ OpticsState& opticsState();
 // Restores the load-time values (tests).
 void resetOpticsState();
 
-inline constexpr double& coatingTransmitted = optics_detail::state.coatingTransmitted;
-inline constexpr double& coatingAbsorbed = optics_detail::state.coatingAbsorbed;
-inline constexpr const CoatingRecord*& currentCoating = optics_detail::state.currentCoating;
+inline constexpr const double& coatingTransmitted = optics_detail::state.coatingTransmitted;
+inline constexpr const double& coatingAbsorbed = optics_detail::state.coatingAbsorbed;
+inline constexpr const CoatingRecord* const& currentCoating = optics_detail::state.currentCoating;
 inline constexpr auto& surfaceCoatingHook = optics_detail::state.surfaceCoating;
+
+// The tracers: the coating of the surface being hit, before refractRay.
+inline void setCurrentCoating(const CoatingRecord* coating) {
+    optics_detail::state.currentCoating = coating;
+}
 
 // The wavelength of the current trace in micrometres: the wavelength table's entry at the current
 // wavelength index. Tracers change it by setting the index. 0 when the index is out of range.

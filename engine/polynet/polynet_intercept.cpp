@@ -18,6 +18,10 @@ void resetPolynetTraceState() {
     polynetTraceState() = PolynetTraceState{};
 }
 
+void setPolynetLastHitFacet(int facet) {
+    polynetTraceState().lastHitFacet = facet;
+}
+
 void setPolynetHitDistanceHook(HitDistanceHook hook) {
     polynetTraceState().hitDistanceHook = hook;
 }

@@ -18,8 +18,11 @@ struct PolynetTraceState {
 PolynetTraceState& polynetTraceState();
 void resetPolynetTraceState();
 
-inline int& polynetLastHitFacet = polynetTraceState().lastHitFacet;
-inline long& polynetEqualDistanceHits = polynetTraceState().equalDistanceHits;
+inline const int& polynetLastHitFacet = polynetTraceState().lastHitFacet;
+inline const long& polynetEqualDistanceHits = polynetTraceState().equalDistanceHits;
+
+// Test fixtures of other modules: the facet a net hit last (-1 for none).
+void setPolynetLastHitFacet(int facet);
 
 // Replaces the hit bookkeeping (nullptr: hits are not reported).
 void setPolynetHitDistanceHook(HitDistanceHook hook);

@@ -22,6 +22,10 @@ void resetAltSurfaceState() {
     altSurfaceState() = AltSurfaceState{};
 }
 
+void setAltSurfaceSlot(int kind, const AltSurfaceSlot& slot) {
+    altSurfaceState().slots[kind] = slot;
+}
+
 void clearAltSurfaces() {
     for (auto& slot : altSurfaceState().slots)
         slot.present = 0;

@@ -80,7 +80,10 @@ struct AltSurfaceState {
 AltSurfaceState& altSurfaceState();
 void resetAltSurfaceState();
 
-inline auto& altSurfaceSlots = altSurfaceState().slots;
+inline const auto& altSurfaceSlots = altSurfaceState().slots;
+
+// Test fixtures of other modules: what a trace left loaded in the slot of a kind.
+void setAltSurfaceSlot(int kind, const AltSurfaceSlot& slot);
 
 // Clears the present flags of every slot.
 void clearAltSurfaces();

@@ -228,7 +228,7 @@ int asphericIntercept(SurfaceRecord* surface, const Vec3& point, Vec3& direction
     const HitBookkeeping kept = hitBookkeeping;
     double conicNearest = -1.0;
     const int roots = interceptQuadricSurface(surface, point, direction, conicNearest);
-    hitBookkeeping = kept;
+    surface_hits_detail::state.hits = kept;
     if (roots == 0) return 0;
     const bool bothRoots = secondRootTaken != 0;
     const double other = otherRoot;

@@ -161,8 +161,9 @@ namespace quadric_detail {
         ++improved;
         secondNearest = true;
     }
-    if (first && second) secondRootTaken = 1;
-    otherRoot = secondNearest ? t1 : t2;
+    SurfaceHitState& hits = surface_hits_detail::state;
+    if (first && second) hits.secondRootTaken = 1;
+    hits.otherRoot = secondNearest ? t1 : t2;
     return improved;
 }
 
@@ -177,7 +178,7 @@ namespace quadric_detail {
                                                    const Vec3& given, const Vec3& unit,
                                                    double& nearest, bool glue,
                                                    bool rootsRead = true) {
-    secondRootTaken = 0;
+    surface_hits_detail::state.secondRootTaken = 0;
     // The local z of the start and of the direction first (the same sums the frame changes make).
     const PlacementMatrix& m = surface->globalToSurface;
     const double pz = point.x * m[0][2] + point.y * m[1][2] + point.z * m[2][2] + m[3][2];
@@ -218,7 +219,7 @@ inline void turnRay(const Vec3& start, const Vec3& direction, const SurfaceRecor
                                                          const Vec3& point, const Vec3& unit,
                                                          const TurnedRay& turn,
                                                          double& nearest, bool glue) {
-    secondRootTaken = 0;
+    surface_hits_detail::state.secondRootTaken = 0;
     const PlacementMatrix& m = surface->globalToSurface;
     const Vec3 p{turn.start.x + m[3][0], turn.start.y + m[3][1], turn.start.z + m[3][2]};
     if (quadric_detail::missesZRange(surface, p.z, turn.turned.z, nearest, glue)) return 0;

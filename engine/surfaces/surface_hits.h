@@ -41,11 +41,21 @@ extern constinit SurfaceHitState state;
 SurfaceHitState& surfaceHitState();
 void resetSurfaceHitState();
 
-inline constexpr HitBookkeeping& hitBookkeeping = surface_hits_detail::state.hits;
-inline constexpr SurfaceRecord*& traceStartSurface = surface_hits_detail::state.traceStartSurface;
-inline constexpr SurfaceRecord*& selfHitSurface = surface_hits_detail::state.selfHitSurface;
-inline constexpr int& secondRootTaken = surface_hits_detail::state.secondRootTaken;
-inline constexpr double& otherRoot = surface_hits_detail::state.otherRoot;
+inline constexpr const HitBookkeeping& hitBookkeeping = surface_hits_detail::state.hits;
+inline constexpr SurfaceRecord* const& traceStartSurface =
+    surface_hits_detail::state.traceStartSurface;
+inline constexpr SurfaceRecord* const& selfHitSurface = surface_hits_detail::state.selfHitSurface;
+inline constexpr const int& secondRootTaken = surface_hits_detail::state.secondRootTaken;
+inline constexpr const double& otherRoot = surface_hits_detail::state.otherRoot;
+
+// The tracers (the one-ray trace, the bundle tracer, the view's shading rays) and test fixtures:
+// the surface a trace starts from, and the surface the ray is leaving before each nearest search.
+inline void setTraceStartSurface(SurfaceRecord* surface) {
+    surface_hits_detail::state.traceStartSurface = surface;
+}
+inline void setSelfHitSurface(SurfaceRecord* surface) {
+    surface_hits_detail::state.selfHitSurface = surface;
+}
 
 // A root nearer than 1e-6 on the surface the ray is leaving becomes 0, which every caller's
 // t > 0 test then refuses.
@@ -55,7 +65,7 @@ inline void rejectSelfHit(const SurfaceRecord* surface, double& t) {
 
 // Records an accepted root in the nearest / second-nearest bookkeeping.
 inline void noteHitDistance(double t, SurfaceRecord* surface) {
-    HitBookkeeping& h = hitBookkeeping;
+    HitBookkeeping& h = surface_hits_detail::state.hits;
     if (t < h.nearestDistance) {
         if (h.nearestSurface) {
             h.secondSurface = h.nearestSurface;
@@ -70,7 +80,7 @@ inline void noteHitDistance(double t, SurfaceRecord* surface) {
 }
 
 inline void resetHitBookkeeping() {
-    hitBookkeeping = HitBookkeeping{};
+    surface_hits_detail::state.hits = HitBookkeeping{};
 }
 
 // True when the infinite line through the point along the unit direction passes within the

@@ -17,8 +17,8 @@ struct SurfaceMediaState {
 SurfaceMediaState& surfaceMediaState();
 void resetSurfaceMediaState();
 
-inline std::vector<double>& refractiveIndexTable = surfaceMediaState().indexTable;
-inline CSurfaceHandle*& currentSurfaceObject = surfaceMediaState().currentSurfaceObject;
+inline const std::vector<double>& refractiveIndexTable = surfaceMediaState().indexTable;
+inline CSurfaceHandle* const& currentSurfaceObject = surfaceMediaState().currentSurfaceObject;
 
 // The index a surface's own value stands for: 0 (a surface given no medium) is air, 1.0; -k is
 // entry k of the table (1.0 outside it); any other value is the index itself.

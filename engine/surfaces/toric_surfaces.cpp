@@ -47,6 +47,10 @@ void resetToricState() {
     toricState() = ToricState{};
 }
 
+void setYrevStatus(int status) {
+    toricState().yrevStatus = status;
+}
+
 const AltSurfaceRecord* toricRecord(const SurfaceRecord* surface) {
     const AltSurfaceRecord* found = nullptr;
     for (const AltSurfaceRecord* r = surface ? surface->altSurfaces : nullptr; r; r = r->next)
@@ -237,7 +241,7 @@ int toricIntercept(SurfaceRecord* surface, const Vec3& point, Vec3& direction, d
     const HitBookkeeping kept = hitBookkeeping;
     double start = -1.0;
     const int roots = interceptQuadricSurface(surface, point, direction, start);
-    hitBookkeeping = kept;
+    surface_hits_detail::state.hits = kept;
     if (roots == 0) return 0;
 
     Vec3 localPoint, u;

@@ -16,7 +16,10 @@ struct ToricState {
 ToricState& toricState();
 void resetToricState();
 
-inline int& yrevStatus = toricState().yrevStatus;
+inline const int& yrevStatus = toricState().yrevStatus;
+
+// The intercept benchmarks: 0 silences the diagnostics of the fit and the iteration.
+void setYrevStatus(int status);
 
 // The profile of a toric surface.
 struct ToricProfile {

@@ -34,22 +34,23 @@ void toGlobalUnit(const Vec3& local, Vec3& out, const SurfaceRecord* surface) {
 
 void traceStep(TraceStepResult& result) {
     result = TraceStepResult{};
-    RayBranch& refl = reflectedBranch;
-    RayBranch& trans = transmittedBranch;
+    RayTreeState& tree = ray_tree_detail::state;
+    RayBranch& refl = tree.reflection;
+    RayBranch& trans = tree.transmission;
     refl.state = trans.state = kBranchNone;
-    CurrentRay& ray = currentRay;
+    CurrentRay& ray = tree.ray;
 
     const bool deep = atDepthLimit(ray.depth, rayDepthLimit());
     if (deep || ray.energy <= minRayEnergy) {
         result.ended = 1;
         result.interceptProduced = 0;
         // Said once for the whole source ray, when it is done.
-        if (deep) ++rayTreeState().depthStops;
+        if (deep) ++tree.depthStops;
         return;
     }
 
     // Only the surface the ray is leaving can be a self-hit.
-    selfHitSurface = ray.depth == 0 ? traceStartSurface : rayTreeLevels[ray.depth - 1].surface;
+    setSelfHitSurface(ray.depth == 0 ? traceStartSurface : rayTreeLevels[ray.depth - 1].surface);
     SurfaceRecord* surface = nullptr;
     double distance = 0;
     int noHit = 0;
@@ -98,7 +99,7 @@ void traceStep(TraceStepResult& result) {
     applyProximityGlue(n2, surface);
 
     // The part model knows the surface's coating, when there is a part model.
-    currentCoating = surfaceCoatingHook ? surfaceCoatingHook(surface) : nullptr;
+    setCurrentCoating(surfaceCoatingHook ? surfaceCoatingHook(surface) : nullptr);
     Vec3 transmitted = localDirection;
     int totalInternal = 0;
     double R = 0;
@@ -149,10 +150,10 @@ void followRayTree(const Vec3& start, const Vec3& direction, const ObjectRecord*
 
 void traceOneRay(const Vec3& start, const Vec3& direction, const ObjectRecord* sourceObject,
                  int& errorFlag) {
-    rayTreeState().depthStops = 0;
+    ray_tree_detail::state.depthStops = 0;
     followRayTree(start, direction, sourceObject, errorFlag);
     // However the ray ended (done, a failed write, the user's stop).
-    reportDepthLimit(maxRayDepth, rayTreeState().depthStops);
+    reportDepthLimit(maxRayDepth, ray_tree_detail::state.depthStops);
 }
 
 namespace {
@@ -163,7 +164,7 @@ void followRayTree(const Vec3& start, const Vec3& direction, const ObjectRecord*
     resetRayTree(0, rayDepthLimit() - 1);
     startRayMedium(sourceObject);
     // The ray leaves its source's first surface: only that surface can be a self-hit at once.
-    traceStartSurface = sourceObject ? sourceObject->firstSurface : nullptr;
+    setTraceStartSurface(sourceObject ? sourceObject->firstSurface : nullptr);
     const bool output = rayOutputOn != 0;
     if (output) {
         writeRayRecord(kRayFlagPathStart, start, errorFlag);
@@ -172,7 +173,8 @@ void followRayTree(const Vec3& start, const Vec3& direction, const ObjectRecord*
             return;
         }
     }
-    CurrentRay& ray = currentRay;
+    RayTreeState& tree = ray_tree_detail::state;
+    CurrentRay& ray = tree.ray;
     ray.depth = 0;
     ray.position = start;
     ray.direction = direction;
@@ -198,7 +200,7 @@ void followRayTree(const Vec3& start, const Vec3& direction, const ObjectRecord*
         if (!rayBranchEnds(step.ended, step.onDetector)) {
             const int level = ray.depth;
             touchRayLevel(level);
-            RayTreeLevel& L = rayTreeLevels[level];
+            RayTreeLevel& L = tree.levels[level];
             L.fresh = 0;
             const bool split =
                 reflectedBranch.state == kBranchStore || transmittedBranch.state == kBranchStore;

@@ -4,13 +4,14 @@
 
 #include "engine/surfaces/surface_media.h"
 
+constinit RayTreeState ray_tree_detail::state;
+
 RayTreeState& rayTreeState() {
-    static RayTreeState s;
-    return s;
+    return ray_tree_detail::state;
 }
 
 void resetRayTreeState() {
-    rayTreeState() = RayTreeState{};
+    ray_tree_detail::state = RayTreeState{};
 }
 
 int rayDepthLimit() {
@@ -18,7 +19,7 @@ int rayDepthLimit() {
 }
 
 void resetRayTree(int first, int last) {
-    RayTreeState& s = rayTreeState();
+    RayTreeState& s = ray_tree_detail::state;
     first = std::max(first, 0);
     last = std::min(last, s.levelsInUse - 1);
     for (int k = first; k <= last; ++k)
@@ -27,7 +28,7 @@ void resetRayTree(int first, int last) {
 }
 
 void startRayMedium(const ObjectRecord* sourceObject) {
-    CurrentRay& r = currentRay;
+    CurrentRay& r = ray_tree_detail::state.ray;
     r.position = {};
     r.direction = {};
     r.energy = 1.0;
@@ -41,26 +42,26 @@ void startRayMedium(const ObjectRecord* sourceObject) {
 
 void storeRayBranch(int level, SurfaceRecord* surface) {
     if (level < 0 || level >= kRayTreeLevels) return;
-    const RayBranch& b =
-        reflectedBranch.state == kBranchStore ? reflectedBranch : transmittedBranch;
+    RayTreeState& s = ray_tree_detail::state;
+    const RayBranch& b = s.reflection.state == kBranchStore ? s.reflection : s.transmission;
     if (b.state != kBranchStore) return;
     touchRayLevel(level);
-    RayTreeLevel& L = rayTreeLevels[level];
+    RayTreeLevel& L = s.levels[level];
     L.point = b.origin;
     L.direction = b.direction;
-    L.weight = L.weight * b.factor * currentRay.energy;
+    L.weight = L.weight * b.factor * s.ray.energy;
     L.index = b.index;
     L.absorptivity = b.absorptivity;
     L.luminance = b.luminance;
     L.surface = surface;
-    L.ghostCount = currentRay.ghostCount + 1;
+    L.ghostCount = s.ray.ghostCount + 1;
 }
 
 void takeRayBranch(SurfaceRecord* surface, int hasCollected, double collected) {
-    CurrentRay& r = currentRay;
+    RayTreeState& s = ray_tree_detail::state;
+    CurrentRay& r = s.ray;
     if (hasCollected) r.accumulated += collected * r.energy;
-    const RayBranch& b =
-        reflectedBranch.state == kBranchFollow ? reflectedBranch : transmittedBranch;
+    const RayBranch& b = s.reflection.state == kBranchFollow ? s.reflection : s.transmission;
     if (b.state != kBranchFollow) return;
     r.position = b.origin;
     r.direction = b.direction;
@@ -72,7 +73,7 @@ void takeRayBranch(SurfaceRecord* surface, int hasCollected, double collected) {
 }
 
 void popRayBranch(int& done) {
-    RayTreeState& s = rayTreeState();
+    RayTreeState& s = ray_tree_detail::state;
     CurrentRay& r = s.ray;
     const bool image = s.traceMode == kTraceModeImage;
     done = 0;
@@ -112,8 +113,8 @@ void popRayBranch(int& done) {
 void restoreRayBranch(int level) {
     if (level < 0 || level >= kRayTreeLevels) return;
     touchRayLevel(level);
-    const RayTreeLevel& L = rayTreeLevels[level];
-    CurrentRay& r = currentRay;
+    const RayTreeLevel& L = ray_tree_detail::state.levels[level];
+    CurrentRay& r = ray_tree_detail::state.ray;
     r.position = L.point;
     r.direction = L.direction;
     r.energy = L.weight;

@@ -64,22 +64,37 @@ struct RayTreeState {
     long long depthStops = 0; // branches of the ray being traced that the depth limit stopped
 };
 
+namespace ray_tree_detail {
+// At namespace scope and constant-initialised, so that the names below are the fields' own
+// addresses: the trace touches them at every step of every ray.
+extern constinit RayTreeState state;
+} // namespace ray_tree_detail
+
 RayTreeState& rayTreeState();
 void resetRayTreeState();
 
-inline CurrentRay& currentRay = rayTreeState().ray;
-inline auto& rayTreeLevels = rayTreeState().levels;
-inline RayBranch& reflectedBranch = rayTreeState().reflection;
-inline RayBranch& transmittedBranch = rayTreeState().transmission;
-inline int& traceMode = rayTreeState().traceMode;
-inline int& rayOutputOn = rayTreeState().rayOutputOn;
+inline constexpr const CurrentRay& currentRay = ray_tree_detail::state.ray;
+inline constexpr const auto& rayTreeLevels = ray_tree_detail::state.levels;
+inline constexpr const RayBranch& reflectedBranch = ray_tree_detail::state.reflection;
+inline constexpr const RayBranch& transmittedBranch = ray_tree_detail::state.transmission;
+inline constexpr const int& traceMode = ray_tree_detail::state.traceMode;
+inline constexpr const int& rayOutputOn = ray_tree_detail::state.rayOutputOn;
+
+// The raytrace manager, the bundle tracer's benchmarks and test fixtures: the trace mode of the
+// next trace and whether it writes rays.dat.
+inline void setTraceMode(int mode) {
+    ray_tree_detail::state.traceMode = mode;
+}
+inline void setRayOutputOn(int on) {
+    ray_tree_detail::state.rayOutputOn = on;
+}
 
 // maxRayDepth within the tree's size.
 int rayDepthLimit();
 
 // Marks a level as holding values other than its reset values.
 inline void touchRayLevel(int level) {
-    RayTreeState& s = rayTreeState();
+    RayTreeState& s = ray_tree_detail::state;
     if (level >= s.levelsInUse) s.levelsInUse = level + 1;
 }
 

@@ -276,7 +276,7 @@ void CRayTracer::Trace(SegmentResult& r) {
     }
 
     // Only the surface the ray is leaving can be a self-hit.
-    selfHitSurface = surface;
+    setSelfHitSurface(surface);
     SurfaceRecord* hit = nullptr;
     double distance = 0;
     int miss = 0;
@@ -388,7 +388,8 @@ void CRayTracer::Trace(SegmentResult& r) {
     altSlotsLoaded_ = hasAlternates;
     // Most surfaces have no coating: no call for them.
     const CSurfaceHandle* coated = hit->surfaceHandle;
-    currentCoating = coated && coated->coatingMode != kCoatingOff ? coatingOfSurface(hit) : nullptr;
+    setCurrentCoating(coated && coated->coatingMode != kCoatingOff ? coatingOfSurface(hit)
+                                                                   : nullptr);
     const double n1 = mediumIndex;
     Vec3 refracted = localDirection;
     int totalInternal = 0;

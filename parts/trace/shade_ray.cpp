@@ -11,7 +11,7 @@ double ShadeRay(const Vec3& start, const Vec3& direction, const Vec3& light, dou
     Vec3 hit;
     double distance = 0.0;
     int noHit = 1;
-    selfHitSurface = nullptr; // a view ray leaves no surface
+    setSelfHitSurface(nullptr); // a view ray leaves no surface
     findNearestIntercept(start, direction, surface, hit, distance, noHit);
     if (!noHit && surface) {
         Vec3 localPoint, localDirection, localNormal, normal;

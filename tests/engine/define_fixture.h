@@ -121,7 +121,7 @@ class DefineTest : public SurfaceTest {
         place(o, {0, 0, 0});
         std::vector<double> entered;
         Vec3 point{x, y, -1000}, dir{0, 0, 1};
-        selfHitSurface = nullptr;
+        setSelfHitSurface(nullptr);
         for (int k = 0; k < hits; ++k) {
             SurfaceRecord* s = nullptr;
             Vec3 hit;
@@ -136,7 +136,7 @@ class DefineTest : public SurfaceTest {
             surfaceMedia(s, lp, ld, index, absorptivity, luminance);
             entered.push_back(index);
             point = hit;
-            selfHitSurface = s;
+            setSelfHitSurface(s);
         }
         return entered;
     }

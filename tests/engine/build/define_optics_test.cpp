@@ -45,7 +45,7 @@ TEST_F(DefineTest, EdgesAndWallsLeadOutOfTheGlass) {
             Vec3 hit;
             double distance = 0;
             int noHit = 0;
-            selfHitSurface = nullptr;
+            setSelfHitSurface(nullptr);
             findNearestIntercept(start, dir, s, hit, distance, noHit);
             ASSERT_EQ(noHit, 0);
             Vec3 lp, ld;
@@ -82,7 +82,7 @@ class MirrorSideTest : public DefineTest {
         SurfaceRecord* s = nullptr;
         double distance = 0;
         int noHit = 0;
-        selfHitSurface = nullptr;
+        setSelfHitSurface(nullptr);
         findNearestIntercept(from, dir, s, r.point, distance, noHit);
         if (noHit) return r;
         r.hit = true;

@@ -25,7 +25,7 @@ class SpecialDefineTest : public DefineTest {
         place(o, {});
         normalize3(dir);
         std::vector<Hit> found;
-        selfHitSurface = nullptr;
+        setSelfHitSurface(nullptr);
         for (int k = 0; k < hits; ++k) {
             SurfaceRecord* s = nullptr;
             Vec3 hit, lp, ld;
@@ -39,7 +39,7 @@ class SpecialDefineTest : public DefineTest {
             surfaceMedia(s, lp, ld, index, absorptivity, luminance);
             found.push_back({s, hit, index});
             point = hit;
-            selfHitSurface = s;
+            setSelfHitSurface(s);
         }
         return found;
     }
@@ -175,7 +175,7 @@ TEST_F(SpecialDefineTest, AsphericFacesKeepEveryMediumOfLensesRodsAndDoublets) {
         // Every face crossed lies on its sag.
         place(o, {});
         Vec3 point{1, 2, -1000}, dir{0, 0, 1};
-        selfHitSurface = nullptr;
+        setSelfHitSurface(nullptr);
         for (int k = 0; k < static_cast<int>(c.expected.size()); ++k) {
             SurfaceRecord* s = nullptr;
             Vec3 hit, local;
@@ -188,7 +188,7 @@ TEST_F(SpecialDefineTest, AsphericFacesKeepEveryMediumOfLensesRodsAndDoublets) {
                 EXPECT_NEAR(local.z, asphericSagAt(s, local.x, local.y), 1e-11) << c.define;
             }
             point = hit;
-            selfHitSurface = s;
+            setSelfHitSurface(s);
         }
     }
 }
@@ -229,7 +229,7 @@ TEST_F(SpecialDefineTest, CpcMirrorThroughTheMirrorDefinition) {
         const double angle = (i % 10) * 2.4 * 0.017453292519943295; // up to 21.6 degrees
         const double x = -0.9 * shape.entranceRadius + 0.03 * shape.entranceRadius * (i / 10) * 6;
         Vec3 point{x, 0.2, shape.wallTop - 1e-3}, dir{std::sin(angle), 0, -std::cos(angle)};
-        selfHitSurface = nullptr;
+        setSelfHitSurface(nullptr);
         ++rays;
         for (int bounce = 0; bounce < 40; ++bounce) {
             SurfaceRecord* s = nullptr;
@@ -254,7 +254,7 @@ TEST_F(SpecialDefineTest, CpcMirrorThroughTheMirrorDefinition) {
             const double along = dot3(dir, gn);
             dir = dir - (2 * along) * gn;
             point = hit;
-            selfHitSurface = s;
+            setSelfHitSurface(s);
         }
     }
     EXPECT_EQ(reached, rays);

@@ -79,7 +79,7 @@ TEST_F(SurfaceOpticsTest, FresnelFlagAppliesOnlyToSurfacesWithoutFixedReflectanc
     EXPECT_EQ(refract(downAt(0), 1.0, 1.5).R, 0.1);
     // A coating model still applies to a surface with a fixed value.
     CoatingRecord fresnel{kCoatingFresnel, {}};
-    currentCoating = &fresnel;
+    opticsState().currentCoating = &fresnel;
     EXPECT_NEAR(refract(downAt(0), 1.0, 1.5).R, 0.04, 1e-15);
     fresnelOn = 0;
     EXPECT_NEAR(refract(downAt(0), 1.5, 1.0).R, 0.04, 1e-15);
@@ -89,7 +89,7 @@ TEST_F(SurfaceOpticsTest, FresnelFlagAppliesOnlyToSurfacesWithoutFixedReflectanc
 
 TEST_F(SurfaceOpticsTest, CoatingModelsReportTheirSplit) {
     CoatingRecord metal{kCoatingMetal, {0.5, 1, 1, 0, 1.2, 7}};
-    currentCoating = &metal;
+    opticsState().currentCoating = &metal;
     Result r = refract(downAt(0), 1.0, 1.5);
     const double expected = (0.04 + 49) / (4.84 + 49);
     EXPECT_NEAR(r.R, expected, 1e-12);
@@ -97,14 +97,14 @@ TEST_F(SurfaceOpticsTest, CoatingModelsReportTheirSplit) {
     EXPECT_EQ(coatingTransmitted, 0.0);
 
     CoatingRecord lwir{kCoatingLwirMetal, {0.5, 0, 1, 1, 0, 0}};
-    currentCoating = &lwir;
+    opticsState().currentCoating = &lwir;
     r = refract(downAt(0), 1.0, 1.5);
     EXPECT_NEAR(r.R, 0.2, 1e-15);
     EXPECT_NEAR(coatingTransmitted, 0.8, 1e-15);
 
     // The split of an earlier hit does not survive the next refraction.
     CoatingRecord other{7, {}};
-    currentCoating = &other;
+    opticsState().currentCoating = &other;
     surface->reflectance = 0.3;
     r = refract(downAt(0), 1.0, 1.5);
     EXPECT_EQ(r.R, 0.3);

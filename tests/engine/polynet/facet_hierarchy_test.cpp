@@ -84,8 +84,8 @@ class FacetHierarchyTest : public PolynetTest {
 
     static Outcome shoot(SurfaceRecord* s, NearestHitSearch search, const Vec3& from, Vec3 d) {
         setNearestHitSearch(search);
-        polynetLastHitFacet = -1;
-        polynetEqualDistanceHits = 0;
+        polynetTraceState().lastHitFacet = -1;
+        polynetTraceState().equalDistanceHits = 0;
         s->reflectance = s->absorbtion = -1;
         Outcome o;
         o.found = polynetIntercept(s, from, d, o.nearest);

@@ -76,7 +76,7 @@ TEST_F(PolynetInterceptTest, CallersNearestDistanceDecides) {
     double nearest = 5; // farther: the net's hit replaces it
     EXPECT_EQ(polynetIntercept(s, {1, 1, 0}, up, nearest), 1);
     EXPECT_DOUBLE_EQ(nearest, 2);
-    polynetLastHitFacet = -1;
+    polynetTraceState().lastHitFacet = -1;
     s->reflectance = 0.7;
     nearest = 2; // equal: not nearer
     EXPECT_EQ(polynetIntercept(s, {1, 1, 0}, up, nearest), 0);

@@ -230,8 +230,8 @@ TEST_F(AsphericTest, StepLimitMissesAndLeavesTheCallerAlone) {
     iterationMaxCount = 1;
     nearest = 123;
     resetHitBookkeeping();
-    hitBookkeeping.nearestSurface = o->firstSurface;
-    hitBookkeeping.nearestDistance = 200;
+    surfaceHitState().hits.nearestSurface = o->firstSurface;
+    surfaceHitState().hits.nearestDistance = 200;
     dir = d;
     EXPECT_EQ(asphericIntercept(s, from, dir, nearest), 0);
     EXPECT_EQ(nearest, 123);
@@ -255,7 +255,7 @@ TEST_F(AsphericTest, RetryFromTheOtherRootWhenTheNearOneLeadsBack) {
     SurfaceRecord* s = o->firstSurface;
     ASSERT_EQ(modifyAlt("/altsurfaces/aspheric", {1.1, 0.02, 0, -1e-4}), 1);
     const double z = asphericSagAt(s, -5, 0);
-    selfHitSurface = s;
+    setSelfHitSurface(s);
     double nearest = -1;
     Vec3 d{1, 0, 0};
     ASSERT_EQ(asphericIntercept(s, {-5, 0, z}, d, nearest), 1);

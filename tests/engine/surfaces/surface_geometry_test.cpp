@@ -158,13 +158,13 @@ TEST_F(SurfaceGeometryTest, SelfHitIsRefusedOnlyOnTheSurfaceBeingLeft) {
     SurfaceRecord* s = o->firstSurface;
     Vec3 d{0, 0, 1};
     double nearest = -1;
-    selfHitSurface = s;
+    setSelfHitSurface(s);
     EXPECT_EQ(interceptQuadricSurface(s, {0, 0, -0.9e-6}, d, nearest), 0);
     EXPECT_EQ(interceptQuadricSurface(s, {0, 0, -1.1e-6}, d, nearest), 1);
     EXPECT_NEAR(nearest, 1.1e-6, 1e-15);
 
     ObjectRecord* other = makePlaneObject({0, 0, 100});
-    selfHitSurface = other->firstSurface;
+    setSelfHitSurface(other->firstSurface);
     nearest = -1;
     EXPECT_EQ(interceptQuadricSurface(s, {0, 0, -0.9e-6}, d, nearest), 1);
 }

@@ -84,12 +84,12 @@ TEST_F(SurfaceHitsTest, LeavingASurfaceFindsItAgainOnlyBeyondTheSelfHitDistance)
     ObjectRecord* mirror = makePlaneObject({0, 0, 0});
     ObjectRecord* wall = makePlaneObject({0, 0, 50});
     SurfaceRecord* s = mirror->firstSurface;
-    selfHitSurface = s;
+    setSelfHitSurface(s);
     EXPECT_EQ(trace({0, 0, -0.5e-6}, {0, 0, 1}).surface, wall->firstSurface);
     Hit h = trace({0, 0, -2e-6}, {0, 0, 1});
     EXPECT_EQ(h.surface, s);
     EXPECT_NEAR(h.distance, 2e-6, 1e-15);
-    selfHitSurface = nullptr;
+    setSelfHitSurface(nullptr);
     EXPECT_EQ(trace({0, 0, -0.5e-6}, {0, 0, 1}).surface, s);
 }
 
@@ -111,7 +111,7 @@ TEST_F(SurfaceHitsTest, GlueTakesTheLowerNumberedObjectsIndex) {
     EXPECT_EQ(n, 1.7);
 
     // An index by number is read through the table.
-    refractiveIndexTable = {1.0, 1.0, 1.62};
+    surfaceMediaState().indexTable = {1.0, 1.0, 1.62};
     first->firstSurface->index = -2;
     applyProximityGlue(n, h.surface);
     EXPECT_EQ(n, 1.62);
@@ -252,7 +252,7 @@ TEST_F(SurfaceHitsTest, SurfacesGivenNoMediumBorderAir) {
     startRayMedium(source);
     EXPECT_EQ(currentRay.index, 1.2);
     EXPECT_EQ(currentRay.absorptivity, 0.5);
-    refractiveIndexTable = {9, 1.7};
+    surfaceMediaState().indexTable = {9, 1.7};
     wall->index = -1;
     surfaceMedia(back, {}, {0, 0, 1}, m.index, m.absorptivity, m.luminance);
     EXPECT_EQ(m.index, 1.7);
@@ -265,7 +265,7 @@ TEST_F(SurfaceHitsTest, MediaOfRodFacesAndIndicesByNumber) {
     SurfaceRecord* entry = surface(rod, 1);
     SurfaceRecord* exit = surface(rod, 2);
     Medium m;
-    refractiveIndexTable = {9, 9, 1.46};
+    surfaceMediaState().indexTable = {9, 9, 1.46};
     surfaceMedia(entry, {}, {0, 0, 1}, m.index, m.absorptivity, m.luminance);
     EXPECT_EQ(m.index, 1.46);
     surfaceMedia(exit, {}, {0, 0, -1}, m.index, m.absorptivity, m.luminance);

@@ -209,10 +209,10 @@ TEST_F(ToricTest, TwoToricsInOneSearchEachWithItsOwnNormal) {
     SurfaceRecord* sb = b->firstSurface;
     const Hit first = trace({2, 3, 0}, {0, 0, 1});
     ASSERT_EQ(first.surface, sa);
-    selfHitSurface = sa;
+    setSelfHitSurface(sa);
     const Hit second = trace(first.point, {0, 0, 1});
     ASSERT_EQ(second.surface, sb);
-    selfHitSurface = nullptr;
+    setSelfHitSurface(nullptr);
     // The normal at each hit belongs to that surface, whichever was hit last.
     for (auto [s, hit, rx, ry] :
          {std::tuple{sa, first.point, 30.0, 80.0}, std::tuple{sb, second.point, -50.0, 40.0}}) {

@@ -91,7 +91,7 @@ TEST_F(OneRayTest, DetectorSpotsInARayTraceOnly) {
     EXPECT_EQ(hits[0].wavelengthIndex, 2);
 
     // Image rendering treats a detector as any surface and writes no spot.
-    traceMode = kTraceModeImage;
+    rayTreeState().traceMode = kTraceModeImage;
     traceSingleRay({0, 0, 1}, source);
     expectPath({{1, {3, 4, 0}}, {0, {3, 4, 100}}, {0, {3, 4, 2600}}});
 }

@@ -28,7 +28,7 @@ class PartSearchTest : public SurfaceTest {
             Vec3 hit;
             double distance = 0;
             int noHit = 0;
-            selfHitSurface = nullptr;
+            setSelfHitSurface(nullptr);
             findNearestIntercept({0, 0, 0}, {0, 0, 1}, found[mode == NearestHitSearch::Hierarchy],
                                  hit, distance, noHit);
         }
@@ -107,7 +107,7 @@ TEST_F(PartSearchTest, LensesGiveWhatEverySurfacesOwnHookGives) {
         for (const Vec3& from : starts)
             for (Vec3 d : {Vec3{0, 0, 1}, Vec3{0.05, -0.02, 1}, Vec3{-0.1, 0.03, -1}}) {
                 normalize3(d);
-                selfHitSurface = nullptr;
+                setSelfHitSurface(nullptr);
                 double want = 0;
                 SurfaceRecord* expected = byHooks(from, d, want);
                 const Hit got = trace(from, d);

@@ -20,17 +20,17 @@ class RayTreeTest : public TraceTest {
     static void interact(SurfaceRecord* surface) {
         const int level = currentRay.depth;
         touchRayLevel(level);
-        rayTreeLevels[level].fresh = 0;
+        rayTreeState().levels[level].fresh = 0;
         const bool split =
             reflectedBranch.state == kBranchStore || transmittedBranch.state == kBranchStore;
         if (split && currentRay.ghostCount < maxGhosts) {
             storeRayBranch(level, surface);
         } else {
-            rayTreeLevels[level].surface = surface;
-            rayTreeLevels[level].pending = 0;
+            rayTreeState().levels[level].surface = surface;
+            rayTreeState().levels[level].pending = 0;
         }
         takeRayBranch(surface, 0, 0);
-        ++currentRay.depth;
+        ++rayTreeState().ray.depth;
     }
 };
 
@@ -40,23 +40,23 @@ TEST_F(RayTreeTest, BranchesComeBackDeepestFirst) {
     SurfaceRecord* s3 = makePlaneObject({0, 0, 20})->firstSurface;
     resetRayTree(0, rayDepthLimit() - 1);
     startRayMedium(nullptr);
-    currentRay.depth = 0;
+    rayTreeState().ray.depth = 0;
 
     // Level 0: the reflection is stored, the transmission followed.
-    setBranch(reflectedBranch, kBranchStore, {0, 0, 0}, {0, 0, -1}, 0.1, 1.0);
-    setBranch(transmittedBranch, kBranchFollow, {0, 0, 0}, {0, 0, 1}, 0.9, 1.5);
+    setBranch(rayTreeState().reflection, kBranchStore, {0, 0, 0}, {0, 0, -1}, 0.1, 1.0);
+    setBranch(rayTreeState().transmission, kBranchFollow, {0, 0, 0}, {0, 0, 1}, 0.9, 1.5);
     interact(s1);
     EXPECT_EQ(currentRay.energy, 0.9);
     EXPECT_EQ(currentRay.index, 1.5);
     EXPECT_EQ(currentRay.surface, s1);
     // Level 1: the transmission is stored, the reflection followed.
-    setBranch(transmittedBranch, kBranchStore, {0, 0, 10}, {0, 0, 1}, 0.2, 1.0);
-    setBranch(reflectedBranch, kBranchFollow, {0, 0, 10}, {0, 0, -1}, 0.8, 1.5);
+    setBranch(rayTreeState().transmission, kBranchStore, {0, 0, 10}, {0, 0, 1}, 0.2, 1.0);
+    setBranch(rayTreeState().reflection, kBranchFollow, {0, 0, 10}, {0, 0, -1}, 0.8, 1.5);
     interact(s2);
     EXPECT_NEAR(currentRay.energy, 0.72, 1e-15);
     // Level 2: one branch only.
-    reflectedBranch.state = kBranchNone;
-    setBranch(transmittedBranch, kBranchFollow, {0, 0, 20}, {0, 0, 1}, 1.0, 1.0);
+    rayTreeState().reflection.state = kBranchNone;
+    setBranch(rayTreeState().transmission, kBranchFollow, {0, 0, 20}, {0, 0, 1}, 1.0, 1.0);
     interact(s3);
     EXPECT_EQ(currentRay.depth, 3);
 
@@ -66,7 +66,7 @@ TEST_F(RayTreeTest, BranchesComeBackDeepestFirst) {
     EXPECT_EQ(L1.surface, s2);
 
     int done = 0;
-    currentRay.accumulated = 5; // dropped by the restore
+    rayTreeState().ray.accumulated = 5; // dropped by the restore
     popRayBranch(done);
     ASSERT_EQ(done, 0);
     EXPECT_EQ(currentRay.depth, 2);
@@ -93,16 +93,16 @@ TEST_F(RayTreeTest, BranchesComeBackDeepestFirst) {
 }
 
 TEST_F(RayTreeTest, ImageModeSumsCollectedLightDownTheTree) {
-    traceMode = kTraceModeImage;
+    rayTreeState().traceMode = kTraceModeImage;
     resetRayTree(0, rayDepthLimit() - 1);
     touchRayLevel(2);
-    rayTreeLevels[2].pending = 0;
-    rayTreeLevels[2].accumulated = 0.5;
-    rayTreeLevels[1].pending = 1;
-    rayTreeLevels[1].accumulated = 1.0;
-    rayTreeLevels[1].weight = 0.25;
-    currentRay.depth = 3;
-    currentRay.accumulated = 2.0;
+    rayTreeState().levels[2].pending = 0;
+    rayTreeState().levels[2].accumulated = 0.5;
+    rayTreeState().levels[1].pending = 1;
+    rayTreeState().levels[1].accumulated = 1.0;
+    rayTreeState().levels[1].weight = 0.25;
+    rayTreeState().ray.depth = 3;
+    rayTreeState().ray.accumulated = 2.0;
     int done = 0;
     popRayBranch(done);
     ASSERT_EQ(done, 0);
@@ -112,8 +112,8 @@ TEST_F(RayTreeTest, ImageModeSumsCollectedLightDownTheTree) {
     EXPECT_EQ(rayTreeLevels[2].accumulated, 0); // reset above the restored level
 
     // The restored branch collects 1.5 and ends; level 0 gets the whole sum of its subtree.
-    currentRay.accumulated = 1.5;
-    rayTreeLevels[0].pending = 0;
+    rayTreeState().ray.accumulated = 1.5;
+    rayTreeState().levels[0].pending = 0;
     popRayBranch(done);
     EXPECT_EQ(done, 1);
     EXPECT_EQ(rayTreeLevels[1].accumulated, 5.0);
@@ -121,17 +121,17 @@ TEST_F(RayTreeTest, ImageModeSumsCollectedLightDownTheTree) {
 
     // At depth 0 the ray's own sum goes to level 0.
     resetRayTree(0, rayDepthLimit() - 1);
-    currentRay.depth = 0;
-    currentRay.accumulated = 0.7;
+    rayTreeState().ray.depth = 0;
+    rayTreeState().ray.accumulated = 0.7;
     popRayBranch(done);
     EXPECT_EQ(done, 1);
     EXPECT_EQ(rayTreeLevels[0].accumulated, 0.7);
     EXPECT_EQ(currentRay.depth, -1);
 
     // A ray trace sums nothing.
-    traceMode = kTraceModeRays;
+    rayTreeState().traceMode = kTraceModeRays;
     resetRayTree(0, rayDepthLimit() - 1);
-    currentRay.depth = 0;
+    rayTreeState().ray.depth = 0;
     popRayBranch(done);
     EXPECT_EQ(rayTreeLevels[0].accumulated, 0);
 }
@@ -139,8 +139,8 @@ TEST_F(RayTreeTest, ImageModeSumsCollectedLightDownTheTree) {
 TEST_F(RayTreeTest, ResetOnlyTouchesLevelsInUseButRestoresThemAll) {
     resetRayTree(0, kRayTreeLevels - 1);
     touchRayLevel(7);
-    rayTreeLevels[7].pending = 0;
-    rayTreeLevels[3].weight = 0.5;
+    rayTreeState().levels[7].pending = 0;
+    rayTreeState().levels[3].weight = 0.5;
     resetRayTree(5, kRayTreeLevels - 1);
     EXPECT_EQ(rayTreeLevels[7].pending, 1);
     EXPECT_EQ(rayTreeLevels[3].weight, 0.5);
@@ -158,8 +158,8 @@ class StepTest : public TraceTest {
         plane = makePlaneObject({0, 0, 0}, 1000)->firstSurface;
         resetRayTree(0, rayDepthLimit() - 1);
         startRayMedium(nullptr);
-        currentRay.position = {0, 0, -100};
-        currentRay.direction = {0, 0, 1};
+        rayTreeState().ray.position = {0, 0, -100};
+        rayTreeState().ray.direction = {0, 0, 1};
     }
     TraceStepResult step() {
         TraceStepResult r;
@@ -209,7 +209,7 @@ TEST_F(StepTest, AbsorptionAndReflectanceAboveOneReflectWhatIsNotAbsorbed) {
     // absorption + R = 1.1: the surface takes 0.5, the reflection the other 0.5, nothing goes on.
     plane->reflectance = 0.6;
     plane->absorbtion = 0.5;
-    currentRay.absorptivity = 0.01;
+    rayTreeState().ray.absorptivity = 0.01;
     step();
     const double a = std::exp(-1.0);
     EXPECT_EQ(reflectedBranch.state, kBranchFollow);
@@ -250,10 +250,10 @@ TEST_F(StepTest, FullAbsorptionEndsTheBranchWithItsPoint) {
 
 TEST_F(StepTest, TotalInternalReflectionFollowsTheReflectionAlone) {
     const double a = 60 * kDegree;
-    currentRay.position = {-100 * std::tan(a), 0, -100};
-    currentRay.direction = {std::sin(a), 0, std::cos(a)};
-    currentRay.index = 1.5; // sin 60 x 1.5 > 1
-    currentRay.absorptivity = 0.001;
+    rayTreeState().ray.position = {-100 * std::tan(a), 0, -100};
+    rayTreeState().ray.direction = {std::sin(a), 0, std::cos(a)};
+    rayTreeState().ray.index = 1.5; // sin 60 x 1.5 > 1
+    rayTreeState().ray.absorptivity = 0.001;
     plane->reflectance = 0.25;
     TraceStepResult r = step();
     EXPECT_EQ(reflectedBranch.state, kBranchFollow);
@@ -267,8 +267,8 @@ TEST_F(StepTest, TotalInternalReflectionFollowsTheReflectionAlone) {
 
 TEST_F(StepTest, FactorsCarryTheAttenuationOfTheSegment) {
     plane->reflectance = 0.2;
-    currentRay.absorptivity = 0.01;
-    currentRay.index = 1.0;
+    rayTreeState().ray.absorptivity = 0.01;
+    rayTreeState().ray.index = 1.0;
     step();
     const double a = std::exp(-1.0);
     EXPECT_NEAR(reflectedBranch.factor, 0.2 * a, 1e-15);
@@ -277,25 +277,25 @@ TEST_F(StepTest, FactorsCarryTheAttenuationOfTheSegment) {
 
 TEST_F(StepTest, CollectedLuminanceOfSurfaceAndMedium) {
     plane->luminance = 2;
-    currentRay.luminance = 3;
-    currentRay.absorptivity = 0.01;
+    rayTreeState().ray.luminance = 3;
+    rayTreeState().ray.absorptivity = 0.01;
     TraceStepResult r = step();
     const double a = std::exp(-1.0);
     EXPECT_EQ(r.hasCollected, 1);
     EXPECT_NEAR(r.collected, 2 * a + 3 * (1 - a) / 0.01, 1e-12);
 
-    currentRay.absorptivity = 0; // a clear medium glows along its whole length
+    rayTreeState().ray.absorptivity = 0; // a clear medium glows along its whole length
     r = step();
     EXPECT_NEAR(r.collected, 2 + 3 * 100, 1e-12);
 
     plane->luminance = 0;
-    currentRay.luminance = 0;
+    rayTreeState().ray.luminance = 0;
     r = step();
     EXPECT_EQ(r.hasCollected, 0);
     EXPECT_EQ(r.collected, 0);
 
     // What is collected goes into the ray's sum with its energy when a branch is taken.
-    currentRay.energy = 0.5;
+    rayTreeState().ray.energy = 0.5;
     takeRayBranch(plane, 1, 4.0);
     EXPECT_EQ(currentRay.accumulated, 2.0);
 }
@@ -313,29 +313,29 @@ TEST_F(StepTest, ClosedMirrorsEndRaysFromTheirInside) {
 }
 
 TEST_F(StepTest, MissesAndLimitsProduceNoPoint) {
-    currentRay.direction = {0, 0, -1};
+    rayTreeState().ray.direction = {0, 0, -1};
     TraceStepResult r = step();
     EXPECT_EQ(r.leftSystem, 1);
     EXPECT_EQ(r.ended, 1);
     EXPECT_EQ(r.interceptProduced, 0);
 
-    currentRay.direction = {0, 0, 1};
-    currentRay.energy = minRayEnergy; // not above the limit
+    rayTreeState().ray.direction = {0, 0, 1};
+    rayTreeState().ray.energy = minRayEnergy; // not above the limit
     r = step();
     EXPECT_EQ(r.ended, 1);
     EXPECT_EQ(r.leftSystem, 0);
     EXPECT_EQ(r.interceptProduced, 0);
     EXPECT_EQ(screen(), ""); // silently
 
-    currentRay.energy = 1;
+    rayTreeState().ray.energy = 1;
     maxRayDepth = 4;
-    currentRay.depth = 4;
+    rayTreeState().ray.depth = 4;
     r = step();
     EXPECT_EQ(r.ended, 1);
     EXPECT_EQ(r.interceptProduced, 0);
     EXPECT_EQ(screen(), ""); // counted, said when the source ray is done
     EXPECT_EQ(rayTreeState().depthStops, 1);
-    currentRay.depth = 3;
+    rayTreeState().ray.depth = 3;
     EXPECT_EQ(step().ended, 0);
 }
 

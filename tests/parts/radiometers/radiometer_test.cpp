@@ -82,12 +82,12 @@ class RadiometerTest : public ::testing::Test {
         resetTraceTotals();
         resetPolarTables();
         resetRadiometerState();
-        polynetLastHitFacet = -1;
+        setPolynetLastHitFacet(-1);
     }
     void TearDown() override {
         resetTraceTotals();
         resetPolarTables();
-        polynetLastHitFacet = -1;
+        setPolynetLastHitFacet(-1);
     }
 };
 
@@ -183,13 +183,13 @@ TEST_F(RadiometerTest, PolynetHitsGoToTheCellOfTheLastFacet) {
     CRadiometer r(3, 2);
     r.AddPolynetHit(1.0); // no facet hit
     EXPECT_EQ(r.energySum, 0.0);
-    polynetLastHitFacet = 5;
+    setPolynetLastHitFacet(5);
     r.AddPolynetHit(2.0);
     EXPECT_EQ(r.Value(1, 1), 2.0);
-    polynetLastHitFacet = 1;
+    setPolynetLastHitFacet(1);
     r.AddPolynetHit(1.0);
     EXPECT_EQ(r.Value(0, 0), 1.0);
-    polynetLastHitFacet = 40; // column 39 mod 3 = 0, row 13 clamped into the last row
+    setPolynetLastHitFacet(40); // column 39 mod 3 = 0, row 13 clamped into the last row
     r.AddPolynetHit(1.0);
     EXPECT_EQ(r.Value(0, 1), 1.0);
 }

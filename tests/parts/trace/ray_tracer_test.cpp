@@ -585,9 +585,10 @@ TEST_F(TracerTest, NormalRefinementsLeftLoadedDoNotBendPlainSurfaces) {
     traceOne({0, 10, -50});
     const auto plain = rays();
     // What a surface with alternate functions, hit by an earlier trace, left in the slots.
-    AltSurfaceSlot& slot = altSurfaceSlots[kNormalRefinement];
+    AltSurfaceSlot slot = altSurfaceSlots[kNormalRefinement];
     slot.present = kNormalRefinement;
     slot.routine.normalRefinement = tiltNormal;
+    setAltSurfaceSlot(kNormalRefinement, slot);
     traceOne({0, 10, -50});
     const auto again = rays();
     clearAltSurfaces();
