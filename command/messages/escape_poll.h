@@ -18,7 +18,7 @@ class EscapePoll {
         if (!platform::escapeSignalPending() && ++calls_ < every_) return false;
         calls_ = 0;
         if (!escapePressed()) return false;
-        abortRequest = 1;
+        messageState().abortRequest = 1;
         platform::hooks().progress(-1, 0);
         return true;
     }

@@ -83,13 +83,14 @@ void installDisplaySettingsHooks() {
 }
 
 void setViewType(int type) {
-    systemMode = energyMode = orthogonalMode = filmMode = viewType = 0;
+    systemMode = energyMode = filmMode = viewType = 0;
+    setOrthogonalMode(0);
     switch (type) {
     case 0:
         systemMode = 1;
         break;
     case 1:
-        orthogonalMode = 1;
+        setOrthogonalMode(1);
         break;
     case 2:
         (currentDetector > 0 ? filmMode : systemMode) = 1;
@@ -131,7 +132,7 @@ int viewCommand(const char* word) {
     // Any other view leaves a rendered image behind.
     if (w != "image") solidMode = 0;
     if (w == "system" || w == "orthogonal") {
-        viewRays = rays;
+        setViewRays(rays);
         setViewAngles();
         requestRedraw();
     } else if (w == "image") {
@@ -156,7 +157,7 @@ int viewCommand(const char* word) {
                           viewElevation, 0, show, distance);
         if (show) requestRedraw();
     } else if (w == "x" || w == "y" || w == "z") {
-        viewRays = rays;
+        setViewRays(rays);
         requestRedraw();
     } else if (w == "film" || w == "energy") {
         requestRedraw();
@@ -172,7 +173,7 @@ int viewCommand(const char* word) {
             refreshCurrentObjects(1);
         }
     } else if (w == "from_object") {
-        viewRays = rays;
+        setViewRays(rays);
     }
     return 1;
 }

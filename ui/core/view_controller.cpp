@@ -162,7 +162,7 @@ void CQelView::retrace() {
     });
     if (abortRequest) {
         doc->hooks().addHistoryLine("Operation aborted via escape.");
-        abortRequest = 0;
+        setAbortRequest(0);
     }
 }
 
@@ -185,11 +185,12 @@ void CQelView::FinishViewCommand() {
 }
 
 void CQelView::SetViewType(int type) {
-    systemMode = energyMode = orthogonalMode = filmMode = 0;
+    systemMode = energyMode = filmMode = 0;
+    setOrthogonalMode(0);
     viewType = 0;
     switch (type) {
     case 0: systemMode = 1; break;
-    case 1: orthogonalMode = 1; break;
+    case 1: setOrthogonalMode(1); break;
     case 2: filmMode = 1; break;
     case 3: energyMode = 1; break;
     default: viewType = type; break;
@@ -223,7 +224,7 @@ CQelView::PaintPlan CQelView::BeginPaint(DrawSurface& surface, bool monochromePa
     }
     if (v.autoFletch && fletchOn) {
         const double* h = workbox.halfSize;
-        arrowHeadSize = 0.05 * std::sqrt(h[0] * h[0] + h[1] * h[1] + h[2] * h[2]);
+        setArrowHeadSize(0.05 * std::sqrt(h[0] * h[0] + h[1] * h[1] + h[2] * h[2]));
     }
     if (viewGrid) gridOn = 1;
     v.clientSize[0] = surface.width();
@@ -276,8 +277,8 @@ void CQelView::OnLButtonDown(int x, int y) {
         if (!(gridIncrements[0] > 0.0)) {
             const double* h = workbox.halfSize;
             const double g = firstGridIncrement((h[0] + h[1] + h[2]) * 0.6666666666666666);
-            for (double& increment : gridIncrements)
-                increment = g;
+            for (int axis = 0; axis < 3; ++axis)
+                setGridIncrement(axis, g);
         }
         break;
     default: break;
