@@ -80,7 +80,7 @@ bool outputFailed = false;
 void afterCommand(ConsoleView& view, const std::string& picture) {
     const PictureFile::Result painted = view.afterCommand();
     // Ctrl-C during the repaint stopped the repaint's rays, not the next command.
-    abortRequest = 0;
+    setAbortRequest(0);
     if (painted == PictureFile::Result::Failed) {
         std::fprintf(stderr, "meridyn-cli: cannot write the picture %s\n", picture.c_str());
         outputFailed = true;

@@ -42,7 +42,7 @@ class MacroHome {
             (std::filesystem::temp_directory_path() / "meridyn-bench-XXXXXX").string();
         if (!mkdtemp(pattern.data())) std::abort();
         home_ = pattern;
-        programHome = home_;
+        setProgramHome(home_);
         macro_ = home_ + "/" + macroName;
     }
     ~MacroHome() {

@@ -318,7 +318,7 @@ int CPartList::UpdateIndices() {
     if (parts_.empty() || !wavelengthsChanged) return 0;
     for (auto& p : parts_)
         p->UpdateIndices();
-    wavelengthsChanged = 0;
+    setWavelengthsChanged(0);
     return 1;
 }
 

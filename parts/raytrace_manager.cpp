@@ -279,9 +279,9 @@ int CRaytraceManager::traceCustomCone(ObjectRecord* source, int nx, int ny, doub
                     opened = true;
                 }
                 const double saved = weightTable[k];
-                weightTable[k] = rec.v[SRC_WEIGHT];
+                setWeight(k, rec.v[SRC_WEIGHT]);
                 ok = tracer.TraceSourceRay(p, d, source, 0) != 0;
-                weightTable[k] = saved;
+                setWeight(k, saved);
             }
         }
         if (ok && traceProgress(i, nx)) break;

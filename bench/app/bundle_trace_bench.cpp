@@ -77,7 +77,7 @@ void traceBundle(benchmark::State& state, bool files, bool fresnel, bool side = 
         CRaytraceManager& m = *theRaytraceManager;
         const Bundle b = makeBundle();
         setRayOutputOn(files ? 1 : 0);
-        spotsOff = files ? 0 : 1;
+        setSpotsOff(files ? 0 : 1);
         m.OpenRayFiles(0);
         m.tracer.maxDepth = maxRayDepth;
         m.tracer.ghostLimit = maxGhosts;

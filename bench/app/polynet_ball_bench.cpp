@@ -131,7 +131,7 @@ void BM_BundleThroughPolynetBall(benchmark::State& state) {
         Vec3 direction;
         toGlobalDirection(Vec3{0, 0, 1}, direction, lamp->firstSurface);
         setRayOutputOn(0);
-        spotsOff = 1;
+        setSpotsOff(1);
         m.OpenRayFiles(0);
         m.tracer.maxDepth = maxRayDepth;
         m.tracer.ghostLimit = maxGhosts;

@@ -29,7 +29,7 @@ struct ScratchHome {
         resetDisplayState();
         std::string pattern = (fs::temp_directory_path() / "meridyn-bench-XXXXXX").string();
         if (mkdtemp(pattern.data())) path = pattern;
-        programHome = path.string();
+        setProgramHome(path.string());
         setOutputFiles();
     }
     ~ScratchHome() {
@@ -125,7 +125,7 @@ void BM_Repaint500LensesHighResolution(benchmark::State& state) {
     ScratchHome home;
     for (int i = 0; i < 500; ++i)
         addLens(-70 + (i % 20) * 7, -45 + (i / 20 % 5) * 20, -90 + (i / 100) * 40);
-    wireframeDetail = 3;
+    setWireframeDetail(3);
     HeadlessViewHost view(800, 600);
     for (auto _ : state)
         view.invalidateAndUpdate();

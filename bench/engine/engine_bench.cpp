@@ -25,7 +25,7 @@ struct ScratchHome {
             (std::filesystem::temp_directory_path() / "meridyn-bench-XXXXXX").string();
         if (!mkdtemp(pattern.data())) std::abort();
         path = pattern;
-        programHome = path;
+        setProgramHome(path);
         messageState().raysPath = path + "/rays.dat";
         messageState().spotsPath = path + "/spots.dat";
     }

@@ -69,7 +69,7 @@ void makeLens(double z, double r, double thickness, double diameter, double inde
 // hook runs for every ray), then normal, media, refraction and Fresnel reflectance at the hit.
 void BM_InterceptRefract(benchmark::State& state) {
     resetEngineState();
-    fresnelOn = 1;
+    setFresnelOn(1);
     constexpr int kLenses = 5;
     for (int i = 0; i < kLenses; ++i)
         makeLens(40.0 * i, 150, 12, 80, 1.5);

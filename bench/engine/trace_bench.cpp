@@ -58,7 +58,7 @@ struct Model {
         resetEngineState();
         home = std::filesystem::temp_directory_path() / "meridyn-trace-bench";
         std::filesystem::create_directories(home);
-        programHome = home.string();
+        setProgramHome(home.string());
         setOutputFiles();
         makeDefaultLens();
         source = bench::newObject(kTypeLightSource, 1);

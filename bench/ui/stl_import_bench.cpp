@@ -115,7 +115,7 @@ std::string polynetLinesMacro(int lines) {
 MainWindow& window() {
     static ScriptedPrompts prompts;
     static MainWindow* w = [] {
-        programHome = scratch();
+        setProgramHome(scratch());
         setenv("MERIDYN_INI", (scratch() + "/meridyn.ini").c_str(), 1);
         registerCommandHandlers();
         auto* made = new MainWindow(&prompts);

@@ -36,7 +36,7 @@ CQelDoc::CQelDoc(DocumentHooks* hooks) {
     if (!initInterpreter()) infoBox("!Warning! Error starting MERIDYN under windows!");
     readerState().inputStream = messageState().consoleStream;
     theDocument = this;
-    if (programHome.empty()) programHome = platform::currentDirectory();
+    if (programHome.empty()) setProgramHome(platform::currentDirectory());
     for (auto& make : documentSteps().members)
         members_.push_back(make(*this));
 }
@@ -53,7 +53,7 @@ void CQelDoc::setHooks(DocumentHooks* hooks) {
 
 void CQelDoc::runExecute(bool markModified, bool redraw, bool reloadHistory) {
     setCommandPending(1);
-    errorOccurred = 0;
+    setErrorOccurred(0);
     RunCommandLoop();
     for (auto& step : documentSteps().afterRun)
         step(*this);
@@ -64,7 +64,7 @@ void CQelDoc::runExecute(bool markModified, bool redraw, bool reloadHistory) {
     if (abortRequest) {
         ++abortedRuns_;
         hooks_->addHistoryLine("Operation aborted via escape.");
-        abortRequest = 0;
+        setAbortRequest(0);
     }
     hooks_->selectViewObjectItem();
 }

@@ -44,7 +44,7 @@ bool ProgramHome::enter(std::string& error) {
         error = "cannot work in " + home_ + ": " + std::strerror(errno);
         return false;
     }
-    programHome = home_;
+    setProgramHome(home_);
     return true;
 }
 

@@ -103,7 +103,7 @@ int CQelDoc::RunCommandLoop() {
         // Escape is asked once a command: before a macro line, else after the read.
         if (escapeFirst || (!macroLineNext && escapePressed())) {
             setParsedCommandText("macro /exit /all");
-            abortRequest = 2;
+            setAbortRequest(2);
         } else if (abortRequest) {
             setParsedCommandText("macro /exit /all");
         }

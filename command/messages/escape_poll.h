@@ -11,14 +11,15 @@
 class EscapePoll {
   public:
     static constexpr int kEvery = 256;
-    explicit EscapePoll(int every = kEvery) : every_(every) {}
+    EscapePoll() : every_(kEvery) {}
+    explicit EscapePoll(int every) : every_(every) {}
 
     // True when the loop must stop: abortRequest is then set and the progress shows the stop.
     bool stop() {
         if (!platform::escapeSignalPending() && ++calls_ < every_) return false;
         calls_ = 0;
         if (!escapePressed()) return false;
-        abortRequest = 1;
+        messageState().abortRequest = 1;
         platform::hooks().progress(-1, 0);
         return true;
     }

@@ -163,6 +163,22 @@ MessageState& messageState() {
     return s;
 }
 
+void setErrorOccurred(int value) {
+    messageState().errorOccurred = value;
+}
+
+void setAbortRequest(int value) {
+    messageState().abortRequest = value;
+}
+
+void setErrorPopup(int value) {
+    messageState().errorPopup = value;
+}
+
+void setProgramHome(const std::string& path) {
+    messageState().programHome = path;
+}
+
 void resetMessageState() {
     closeOutputFiles();
     auto mirror = messageState().screenMirror;

@@ -95,10 +95,22 @@ MessageState& messageState();
 void resetMessageState();
 
 // The shared flags, under their usual names.
-inline int& errorOccurred = messageState().errorOccurred;
-inline int& abortRequest = messageState().abortRequest;
-inline int& errorPopup = messageState().errorPopup;
-inline std::string& programHome = messageState().programHome;
+inline const int& errorOccurred = messageState().errorOccurred;
+inline const int& abortRequest = messageState().abortRequest;
+inline const int& errorPopup = messageState().errorPopup;
+inline const std::string& programHome = messageState().programHome;
+
+// Writers from outside the message layer. The error flag: the document before a run, a check
+// that reports its error in its own words (the coatings), and test fixtures.
+void setErrorOccurred(int value);
+// The stop request: the loops that poll Escape raise it (1; the command loop 2 for an Escape
+// between commands), whoever reports the stop or starts afresh clears it, and test fixtures.
+void setAbortRequest(int value);
+// The error-box switch: the window's Options > Preferences > PopUpOnError and test fixtures.
+void setErrorPopup(int value);
+// The home folder: the start-up that enters it, the document that falls back on the current
+// folder, and test fixtures.
+void setProgramHome(const std::string& path);
 
 int outText(OutputChannel channel, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void errorText(OutputChannel channel, const char* format, ...)

@@ -98,47 +98,98 @@ SettingsState& settingsState();
 void resetSettingsState();
 
 // The shared settings under their usual names.
-inline int& fresnelOn = settingsState().fresnelOn;
-inline int& maxRayDepth = settingsState().maxRayDepth;
-inline double& minRayEnergy = settingsState().minRayEnergy;
-inline int& maxGhosts = settingsState().maxGhosts;
-inline int& rayRoulette = settingsState().rayRoulette;
-inline double& proximityGlueDistance = settingsState().proximityGlueDistance;
-inline int& iterationMaxCount = settingsState().iterationMaxCount;
-inline double& iterationTolerance = settingsState().iterationTolerance;
-inline int& sphLensVertex = settingsState().sphLensVertex;
-inline auto& wavelengthTable = settingsState().wavelengthTable;
-inline auto& weightTable = settingsState().weightTable;
-inline int& wavelengthsChanged = settingsState().wavelengthsChanged;
-inline int& saveRays = settingsState().saveRays;
-inline int& spotsOff = settingsState().spotsOff;
-inline int& addRays = settingsState().addRays;
-inline int& energyPercentage = settingsState().energyPercentage;
-inline int& energyDensity = settingsState().energyDensity;
-inline int& energyAbsolute = settingsState().energyAbsolute;
-inline int& autoplot = settingsState().autoPlot;
-inline double& plotmax = settingsState().plotMax;
-inline WorkboxRecord& workbox = settingsState().workbox;
-inline int& currentUnit = settingsState().unitIndex;
-inline auto& gridIncrements = settingsState().gridIncrements;
-inline int& rayRainbow = settingsState().rayRainbow;
-inline int& cyclicRayColours = settingsState().rayRainbow;
-inline int& fletchOn = settingsState().fletchOn;
-inline int& rayArrows = settingsState().fletchOn;
-inline double& arrowPosition = settingsState().arrowPosition;
-inline double& arrowHeadSize = settingsState().arrowHeadSize;
-inline int& viewFrame = settingsState().viewFrame;
-inline int& viewRays = settingsState().viewRays;
-inline int& viewBox = settingsState().viewBox;
-inline int& viewGrid = settingsState().viewGrid;
-inline int& orthogonalMode = settingsState().orthogonalMode;
-inline int& monochrome = settingsState().monochrome;
-inline int& wireframeDetail = settingsState().wireframeDetail;
-inline double& aspect = settingsState().aspect;
-inline int& autoRetrace = settingsState().autoRetrace;
-inline int& autoRedraw = settingsState().autoRedraw;
-inline int& memsplit = settingsState().memsplit;
+inline const int& fresnelOn = settingsState().fresnelOn;
+inline const int& maxRayDepth = settingsState().maxRayDepth;
+inline const double& minRayEnergy = settingsState().minRayEnergy;
+inline const int& maxGhosts = settingsState().maxGhosts;
+inline const int& rayRoulette = settingsState().rayRoulette;
+inline const double& proximityGlueDistance = settingsState().proximityGlueDistance;
+inline const int& iterationMaxCount = settingsState().iterationMaxCount;
+inline const double& iterationTolerance = settingsState().iterationTolerance;
+inline const int& sphLensVertex = settingsState().sphLensVertex;
+inline const auto& wavelengthTable = settingsState().wavelengthTable;
+inline const auto& weightTable = settingsState().weightTable;
+inline const int& wavelengthsChanged = settingsState().wavelengthsChanged;
+inline const int& saveRays = settingsState().saveRays;
+inline const int& spotsOff = settingsState().spotsOff;
+inline const int& addRays = settingsState().addRays;
+inline const int& energyPercentage = settingsState().energyPercentage;
+inline const int& energyDensity = settingsState().energyDensity;
+inline const int& energyAbsolute = settingsState().energyAbsolute;
+inline const int& autoplot = settingsState().autoPlot;
+inline const double& plotmax = settingsState().plotMax;
+inline const WorkboxRecord& workbox = settingsState().workbox;
+inline const int& currentUnit = settingsState().unitIndex;
+inline const auto& gridIncrements = settingsState().gridIncrements;
+inline const int& rayRainbow = settingsState().rayRainbow;
+inline const int& cyclicRayColours = settingsState().rayRainbow;
+inline const int& fletchOn = settingsState().fletchOn;
+inline const int& rayArrows = settingsState().fletchOn;
+inline const double& arrowPosition = settingsState().arrowPosition;
+inline const double& arrowHeadSize = settingsState().arrowHeadSize;
+inline const int& viewFrame = settingsState().viewFrame;
+inline const int& viewRays = settingsState().viewRays;
+inline const int& viewBox = settingsState().viewBox;
+inline const int& viewGrid = settingsState().viewGrid;
+inline const int& orthogonalMode = settingsState().orthogonalMode;
+inline const int& monochrome = settingsState().monochrome;
+inline const int& wireframeDetail = settingsState().wireframeDetail;
+inline const double& aspect = settingsState().aspect;
+inline const int& autoRetrace = settingsState().autoRetrace;
+inline const int& autoRedraw = settingsState().autoRedraw;
+inline const int& memsplit = settingsState().memsplit;
 // `errorPopup` (key "errorpopup") belongs to the message layer (command/messages.h).
+
+// Writers from outside the settings module (SET, the settings file and the reset write the
+// state themselves). A setter stores the value as given: the commands keep validating.
+// The window's direct switches (Options, View, Analyze > Energy > Preferences, Window >
+// PlotScaling...) and test fixtures.
+void setSaveRays(int value);
+void setSpotsOff(int value);
+void setAddRays(int value);
+void setFresnelOn(int value);
+void setEnergyPercentage(int value);
+void setEnergyDensity(int value);
+void setEnergyAbsolute(int value);
+void setAutoplot(int value);
+void setPlotmax(double value);
+void setAutoRetrace(int value);
+void setAutoRedraw(int value);
+void setViewFrame(int value);
+void setViewBox(int value);
+void setViewGrid(int value);
+void setMonochrome(int value);
+// The view types: the VIEW command, the window's view types and its Solid... tool, and test
+// fixtures.
+void setViewRays(int value);
+void setOrthogonalMode(int value);
+void setMemsplit(int value);
+// The drawing's own adjustments (the surface's proportion, a grid increment brought into range,
+// the automatic arrow heads) and test fixtures.
+void setAspect(double value);
+void setGridIncrement(int axis, double value);
+void setArrowHeadSize(double value);
+// The workbox snug (engine/commands/) and test fixtures.
+void setWorkbox(const WorkboxRecord& box);
+// The part list once its indices follow new wavelengths, the pixel source that traces each ray
+// at its own weight, and test fixtures.
+void setWavelengthsChanged(int value);
+void setWeight(int slot, double value);
+// Test fixtures only, in place of the SET a test would otherwise issue.
+void setMaxRayDepth(int value);
+void setMinRayEnergy(double value);
+void setMaxGhosts(int value);
+void setRayRoulette(int value);
+void setProximityGlueDistance(double value);
+void setIterationMaxCount(int value);
+void setIterationTolerance(double value);
+void setSphLensVertex(int value);
+void setWavelength(int slot, double value);
+void setCurrentUnit(int value);
+void setRayRainbow(int value);
+void setFletchOn(int value);
+void setArrowPosition(double value);
+void setWireframeDetail(int value);
 
 // Unit names by `currentUnit` (index 4 is the blank name).
 inline constexpr const char* unitNames[5] = {"cm.", "mm.", "inches", "meters", " "};

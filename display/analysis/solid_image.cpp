@@ -129,7 +129,7 @@ int render(Shader shader, const std::string& name, int nx, int ny, double azimut
         if (shader == Shader::Solid) {
             stop = traceProgress(i + 1, ny) != 0;
         } else if (escapePressed()) {
-            abortRequest = 1;
+            setAbortRequest(1);
             stop = true;
         }
         if (withFile && !file.append(row.data(), nx)) {

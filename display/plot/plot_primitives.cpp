@@ -332,7 +332,7 @@ void beginViewDraw(ViewHost& window, DrawSurface& surface) {
         height = window.clientHeight() - window.statusLineHeight();
     }
     // A client area without height (a minimised window) has no proportion of its own.
-    aspect = width > 0 && height > 0 ? static_cast<double>(width) / height : 1.0;
+    setAspect(width > 0 && height > 0 ? static_cast<double>(width) / height : 1.0);
     setScreenRange(0.0, width - 1.0, 0.0, height - 1.0);
     setWindow(0, 1200, 0, 800);
     s.bottomPixel = height - 1;

@@ -135,8 +135,8 @@ void resetGridIncrement() {
         g *= 10.0;
     while (z / g < 5.0)
         g *= 0.1;
-    for (double& increment : gridIncrements)
-        increment = g;
+    for (int axis = 0; axis < 3; ++axis)
+        setGridIncrement(axis, g);
     if (g != original)
         outText(outputChannel, "Grid increment has been reset to %f %s.\n", g, currentUnitName());
 }

@@ -122,13 +122,14 @@ void installDisplaySettingsHooks() {
 
 void setViewType(int type) {
     ViewModeState& s = viewModeState();
-    s.systemMode = s.energyMode = orthogonalMode = s.filmMode = s.viewType = 0;
+    s.systemMode = s.energyMode = s.filmMode = s.viewType = 0;
+    setOrthogonalMode(0);
     switch (type) {
     case 0:
         s.systemMode = 1;
         break;
     case 1:
-        orthogonalMode = 1;
+        setOrthogonalMode(1);
         break;
     case 2:
         (currentDetector > 0 ? s.filmMode : s.systemMode) = 1;
@@ -170,7 +171,7 @@ int viewCommand(const char* word) {
     // Any other view leaves a rendered image behind.
     if (w != "image") setSolidMode(0);
     if (w == "system" || w == "orthogonal") {
-        viewRays = rays;
+        setViewRays(rays);
         readViewAngles();
         requestRedraw();
     } else if (w == "image") {
@@ -196,7 +197,7 @@ int viewCommand(const char* word) {
                           viewElevation, 0, show, distance);
         if (show) requestRedraw();
     } else if (w == "x" || w == "y" || w == "z") {
-        viewRays = rays;
+        setViewRays(rays);
         requestRedraw();
     } else if (w == "film" || w == "energy") {
         requestRedraw();
@@ -212,7 +213,7 @@ int viewCommand(const char* word) {
             refreshCurrentObjects(1);
         }
     } else if (w == "from_object") {
-        viewRays = rays;
+        setViewRays(rays);
     }
     return 1;
 }

@@ -69,9 +69,11 @@ void snugWorkbox() {
     if (!started) return;
     const double lo[3] = {box.lo.x, box.lo.y, box.lo.z};
     const double hi[3] = {box.hi.x, box.hi.y, box.hi.z};
+    WorkboxRecord snug;
     for (int k = 0; k < 3; ++k) {
-        workbox.center[k] = (lo[k] + hi[k]) / 2;
-        workbox.halfSize[k] = (hi[k] - lo[k]) / 2;
-        if (workbox.halfSize[k] == 0) workbox.halfSize[k] = 1;
+        snug.center[k] = (lo[k] + hi[k]) / 2;
+        snug.halfSize[k] = (hi[k] - lo[k]) / 2;
+        if (snug.halfSize[k] == 0) snug.halfSize[k] = 1;
     }
+    setWorkbox(snug);
 }

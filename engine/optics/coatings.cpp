@@ -26,7 +26,7 @@ void splitRemainder(const CoatingRecord& coating, double R, double& transmitted,
 // The check lines carry their own "Error:" and are written as they are.
 int refuseCoating(const char* text) {
     outText(outputChannel, "%s", text);
-    errorOccurred = 1;
+    setErrorOccurred(1);
     return 1;
 }
 } // namespace

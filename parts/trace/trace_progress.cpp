@@ -5,7 +5,7 @@
 
 int traceProgress(long done, long total) {
     if (escapePressed()) {
-        abortRequest = 1;
+        setAbortRequest(1);
         platform::hooks().progress(-1, total);
         return 1;
     }

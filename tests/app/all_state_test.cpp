@@ -56,7 +56,7 @@ std::string withoutHome(std::string text, const std::string& home) {
 // picture kept in the home directory after every command). The document and the view end with
 // the run; the program's state stays as the run left it.
 void runLines(const std::string& home, const std::vector<std::string>& lines) {
-    programHome = home;
+    setProgramHome(home);
     registerCommandHandlers();
     ConsoleView view(160, 120, fs::path(home) / "view.png");
     ViewHooks hooks(view);

@@ -20,7 +20,7 @@ class ScratchHomeTest : public ::testing::Test {
     virtual void resetState() { resetCommandState(); }
     void SetUp() override {
         resetState();
-        programHome = dir.path().string();
+        setProgramHome(dir.path().string());
         setOutputFiles();
     }
     void TearDown() override { resetState(); }

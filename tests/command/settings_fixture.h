@@ -36,7 +36,7 @@ class SettingsFixture : public ::testing::Test {
         oldDir_ = std::filesystem::current_path();
         std::filesystem::current_path(dir.path());
         resetCommandState();
-        programHome = dir.path().string();
+        setProgramHome(dir.path().string());
         setOutputFiles();
         messageState().screenMirror = [this](std::string_view t) { screen_.append(t); };
         iniPath = dir.file("meridyn.ini");
@@ -53,7 +53,7 @@ class SettingsFixture : public ::testing::Test {
     std::string run(const std::string& line) {
         parseCommandText(line);
         screen_.clear();
-        errorOccurred = 0;
+        setErrorOccurred(0);
         std::string word = parsedCommand().commandWord;
         result = word == "show" ? showCommand() : runSetCommand();
         return screen_;

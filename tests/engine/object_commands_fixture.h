@@ -45,7 +45,7 @@ class ObjectCommandsTest : public EngineTest {
     // the echo of the line and the prompt that follows the run.
     std::string run(const std::string& line) {
         captured.clear();
-        errorOccurred = 0;
+        setErrorOccurred(0);
         setCommandBuffer(line);
         doc->ExecuteCommand();
         const std::string echo = line + "\n";

@@ -97,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     hooks.polls = 0;
     emptyScratchDirectory(home);
     resetAllState();
-    programHome = home;
+    setProgramHome(home);
     writeguard::arm(home);
     {
         registerCommandHandlers();

@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     platform::setHooks(&hooks);
     hooks.polls = 0;
     resetCommandState();
-    programHome = home;
+    setProgramHome(home);
 
     std::string text(reinterpret_cast<const char*>(data), size);
     std::string macroPath = home + "/fuzz.mac";

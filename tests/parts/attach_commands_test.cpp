@@ -57,9 +57,9 @@ TEST(SourcePaths, FollowTheKindOfSource) {
     const std::string deep = "/" + std::string(120, 'd') + "/";
     EXPECT_EQ(sourceModulePath(kSourceIesna, deep + "a.ies"), deep + "IESNA.DLL");
     const std::string home = programHome;
-    programHome = "/home/m";
+    setProgramHome("/home/m");
     EXPECT_EQ(sourceModulePath(kSourcePixsrc, "ignored"), "/home/m/sources/pixsrc/PIXSRC.DLL");
-    programHome = home;
+    setProgramHome(home);
 }
 
 TEST_F(AttachTest, SourceBindsChecksAndRemoves) {

@@ -78,8 +78,8 @@ TEST_F(PartModelTest, IndicesComeFromTheGlassAtWeightedSlotsClampedToItsRange) {
     const double wavelengths[kWavelengthSlots] = {0.5, 0.6, 3.0, 0.2, 1.0, 0.7,
                                                   0.7, 0.7, 0.7, 0.7, 0.7, 0.7};
     for (int i = 0; i < kWavelengthSlots; ++i) {
-        wavelengthTable[i] = wavelengths[i];
-        weightTable[i] = i < 5 ? 1 : 0;
+        setWavelength(i, wavelengths[i]);
+        setWeight(i, i < 5 ? 1 : 0);
     }
     const std::string printed = run("define/lens/spherical/material=CROWN g 80");
     // Sellmeier, computed here: n^2 = 1 + sum K L / (L - P), L = lambda^2.
@@ -108,8 +108,8 @@ TEST_F(PartModelTest, IndicesComeFromTheGlassAtWeightedSlotsClampedToItsRange) {
     EXPECT_EQ(bare.indices[0], 1.0);
 
     // The list refreshes once per change of the wavelengths.
-    wavelengthsChanged = 1;
-    weightTable[6] = 1;
+    setWavelengthsChanged(1);
+    setWeight(6, 1);
     EXPECT_EQ(list->UpdateIndices(), 1);
     EXPECT_NEAR(g.indices[6], sellmeier(0.7), 1e-12);
     EXPECT_EQ(list->UpdateIndices(), 0);

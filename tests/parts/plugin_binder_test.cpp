@@ -27,11 +27,11 @@ class ScopedPlace {
     ScopedPlace(const fs::path& cwd, const std::string& home)
         : oldCwd_(fs::current_path()), oldHome_(programHome) {
         fs::current_path(cwd);
-        programHome = home;
+        setProgramHome(home);
     }
     ~ScopedPlace() {
         fs::current_path(oldCwd_);
-        programHome = oldHome_;
+        setProgramHome(oldHome_);
     }
 
   private:

@@ -97,7 +97,7 @@ TEST_F(RaytraceCommand, NosaveStillStartsANewRayFile) {
     EXPECT_EQ(rayOutputOn, 0);
     run("raytrace/single 1");
     EXPECT_EQ(rayOutputOn, 1);
-    saveRays = 0;
+    setSaveRays(0);
     run("raytrace/single 1");
     EXPECT_EQ(rayOutputOn, 0);
 }

@@ -58,7 +58,7 @@ StlImportResult importStl(StlImportUi& ui, const std::string& logPath) {
     // request would refuse the commands that finish the net.
     if (reader.stopped) {
         escaped = true;
-        abortRequest = 0;
+        setAbortRequest(0);
     }
     const bool refused = reader.startRefused;
     const bool failed = reader.commandFailed;

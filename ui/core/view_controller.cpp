@@ -162,7 +162,7 @@ void CQelView::retrace() {
     });
     if (abortRequest) {
         doc->hooks().addHistoryLine("Operation aborted via escape.");
-        abortRequest = 0;
+        setAbortRequest(0);
     }
 }
 
@@ -185,15 +185,15 @@ void CQelView::FinishViewCommand() {
 }
 
 void CQelView::SetViewType(int type) {
-    int system = 0, film = 0, energy = 0, code = 0;
-    orthogonalMode = 0;
+    int system = 0, film = 0, energy = 0, code = 0, orthogonal = 0;
     switch (type) {
     case 0: system = 1; break;
-    case 1: orthogonalMode = 1; break;
+    case 1: orthogonal = 1; break;
     case 2: film = 1; break;
     case 3: energy = 1; break;
     default: code = type; break;
     }
+    setOrthogonalMode(orthogonal);
     setViewModes(system, film, energy, code);
     ui_.updateAllViews();
 }
@@ -226,7 +226,7 @@ CQelView::PaintPlan CQelView::BeginPaint(DrawSurface& surface, bool monochromePa
     }
     if (v.autoFletch && fletchOn) {
         const double* h = workbox.halfSize;
-        arrowHeadSize = 0.05 * std::sqrt(h[0] * h[0] + h[1] * h[1] + h[2] * h[2]);
+        setArrowHeadSize(0.05 * std::sqrt(h[0] * h[0] + h[1] * h[1] + h[2] * h[2]));
     }
     if (viewGrid) setGridOn(1);
     v.clientSize[0] = surface.width();
@@ -279,8 +279,8 @@ void CQelView::OnLButtonDown(int x, int y) {
         if (!(gridIncrements[0] > 0.0)) {
             const double* h = workbox.halfSize;
             const double g = firstGridIncrement((h[0] + h[1] + h[2]) * 0.6666666666666666);
-            for (double& increment : gridIncrements)
-                increment = g;
+            for (int axis = 0; axis < 3; ++axis)
+                setGridIncrement(axis, g);
         }
         break;
     default: break;

@@ -201,6 +201,10 @@ class ViewMenus {
     // Toggles and view settings.
     void toggle(std::string path, int& flag, int after, std::function<void()> also = {},
                 int id = 0);
+    // A shared setting the window switches straight: read through its alias, written through
+    // its setter.
+    void toggle(std::string path, const int& flag, void (*set)(int), int after,
+                std::function<void()> also = {}, int id = 0);
     void selectorMode(const char* path, int mode, int id);
     std::function<void()> type(int t) const;
     static std::function<void()> tool(std::string name);
@@ -306,6 +310,18 @@ void ViewMenus::toggle(std::string path, int& flag, int after, std::function<voi
     int* f = &flag;
     add(id, std::move(path), [v, f, after, also] {
         *f = !*f;
+        if (also) also();
+        if (after & kFinish) v->FinishViewCommand();
+        if (after & kRedraw) v->RedrawIfAutoRedraw();
+    }, {}, check([f](const ViewSnapshot&) { return *f != 0; }));
+}
+
+void ViewMenus::toggle(std::string path, const int& flag, void (*set)(int), int after,
+                       std::function<void()> also, int id) {
+    CQelView* v = view_;
+    const int* f = &flag;
+    add(id, std::move(path), [v, f, set, after, also] {
+        set(!*f);
         if (also) also();
         if (after & kFinish) v->FinishViewCommand();
         if (after & kRedraw) v->RedrawIfAutoRedraw();
@@ -424,11 +440,12 @@ void ViewMenus::analyzeMenu() {
         v->IssueCommand("%s", text.c_str());
     });
 
-    toggle("&Analyze>&Energy>Preferences>Density", energyDensity, kNone);
-    toggle("&Analyze>&Energy>Preferences>Percentage", energyPercentage, kNone);
-    add(0, "&Analyze>&Energy>Preferences>Absolute", [] { energyAbsolute = 1; }, {},
+    toggle("&Analyze>&Energy>Preferences>Density", energyDensity, setEnergyDensity, kNone);
+    toggle("&Analyze>&Energy>Preferences>Percentage", energyPercentage, setEnergyPercentage,
+           kNone);
+    add(0, "&Analyze>&Energy>Preferences>Absolute", [] { setEnergyAbsolute(1); }, {},
         check([](const ViewSnapshot& s) { return s.energyAbsolute == 1; }));
-    add(0, "&Analyze>&Energy>Preferences>Relative", [] { energyAbsolute = 0; }, {},
+    add(0, "&Analyze>&Energy>Preferences>Relative", [] { setEnergyAbsolute(0); }, {},
         check([](const ViewSnapshot& s) { return s.energyAbsolute == 0; }));
     add(0, "&Analyze>&Energy>EnergyFile", [&st] {
         if (st.dataOutputOn) {
@@ -458,17 +475,17 @@ void ViewMenus::optionsMenu() {
         v->ui().updateAllViews();
     });
 
-    toggle("&Options>AutoRedraw", autoRedraw, kRedraw, {}, 32784);
-    toggle("&Options>AutoRetrace", autoRetrace, kFinish | kRedraw, {}, 32783);
-    toggle("&Options>FresnelReflect", fresnelOn, kFinish);
-    toggle("&Options>SaveRays", saveRays, kNone, [] {
+    toggle("&Options>AutoRedraw", autoRedraw, setAutoRedraw, kRedraw, {}, 32784);
+    toggle("&Options>AutoRetrace", autoRetrace, setAutoRetrace, kFinish | kRedraw, {}, 32783);
+    toggle("&Options>FresnelReflect", fresnelOn, setFresnelOn, kFinish);
+    toggle("&Options>SaveRays", saveRays, setSaveRays, kNone, [] {
         if (!saveRays) {
             closeRayFile();
             removeDataFile(rayFilePath());
         }
     });
     add(0, "&Options>SaveSpots", [] {
-        spotsOff = !spotsOff;
+        setSpotsOff(!spotsOff);
         if (spotsOff) {
             closeRayFile();
             closeSpotFile();
@@ -545,12 +562,12 @@ void ViewMenus::viewMenu() {
     QelViewState& st = state_;
     add(0, "&View>Monochrome", [v] {
         const int was = monochrome;
-        monochrome = !monochrome;
+        setMonochrome(!monochrome);
         v->IssueCommandDirect(was ? "set/color/mapped" : "set/color/mono");
         v->RedrawIfAutoRedraw();
     }, {}, check([](const ViewSnapshot& s) { return s.monochrome != 0; }));
     add(0, "&View>Grid", [v] {
-        viewGrid = !viewGrid;
+        setViewGrid(!viewGrid);
         setGridOn(viewGrid ? 1 : 0);
         if (viewGrid) {
             defineParams.SetParam(0, gridIncrements[2]);
@@ -583,9 +600,9 @@ void ViewMenus::viewMenu() {
     }, {}, check([](const ViewSnapshot& s) { return s.quickSurfaceHighlight != 0; }));
     add(0, "&View>ReDraw", [v] { v->ui().updateAllViews(); });
 
-    toggle("&View>Rays", viewRays, kRedraw);
-    toggle("&View>Box", viewBox, kRedraw);
-    toggle("&View>Frame", viewFrame, kRedraw);
+    toggle("&View>Rays", viewRays, setViewRays, kRedraw);
+    toggle("&View>Box", viewBox, setViewBox, kRedraw);
+    toggle("&View>Frame", viewFrame, setViewFrame, kRedraw);
     add(0, "&View>PolyNormals", [v] {
         setFacetNormals(!viewModeState().facetNormals);
         v->RedrawIfAutoRedraw();

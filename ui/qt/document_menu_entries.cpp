@@ -259,12 +259,12 @@ void appendDocumentEntries(MainWindow& w, std::vector<ShellEntry>& entries) {
         win->document().ExecuteLine();
         win->reloadHistory();
     });
-    add("&Options>AddRays", [] { addRays = addRays ? 0 : 1; }, 32916);
+    add("&Options>AddRays", [] { setAddRays(addRays ? 0 : 1); }, 32916);
     add("&Options>ReSet", [win] {
         resetSettings();
         win->updateAllViews();
     });
-    add("&Options>Preferences>PopUpOnError", [] { errorPopup = errorPopup ? 0 : 1; });
+    add("&Options>Preferences>PopUpOnError", [] { setErrorPopup(errorPopup ? 0 : 1); });
     add("&File>Import&IGES...", [] {});
     // The held bitmap at its own resolution, and the mask from the clipboard.
     add("#105>CopyBitmap", [win] { win->OnCopyBitmap(); });

@@ -269,7 +269,7 @@ void MainWindow::updateAllViews() {
     view_->invalidateAndUpdate();
     if (outside) {
         platform_->endCommand();
-        abortRequest = 0;
+        setAbortRequest(0);
     }
     // The paint may have fallen back to another view type.
     scheduleUpdateActions();

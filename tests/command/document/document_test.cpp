@@ -24,7 +24,7 @@ TEST_F(DocumentStartTest, ConstructorStartsTheInterpreterOnce) {
 }
 
 TEST_F(DocumentStartTest, UnwritableHomeIsReported) {
-    programHome = dir.file("missing");
+    setProgramHome(dir.file("missing"));
     CQelDoc doc(&ui);
     Strings texts;
     for (const auto& box : hooks.boxes)

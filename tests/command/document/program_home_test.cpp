@@ -49,6 +49,6 @@ TEST(ProgramHome, ResolvesFromTheStartEntersTheHomeAndLocksIt) {
     EXPECT_EQ(second.lock(), platform::FileLock::Result::Locked);
 
     unsetenv("MERIDYN_INI");
-    programHome.clear();
+    setProgramHome("");
     ASSERT_EQ(chdir(back.c_str()), 0);
 }

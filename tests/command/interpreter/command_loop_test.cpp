@@ -26,7 +26,7 @@ class CommandLoopTest : public testsupport::DocumentTest {
 TEST(CommandKeywords, UniquePrefixesOfTheTable) {
     testsupport::ScratchDir dir;
     resetCommandState();
-    programHome = dir.path().string();
+    setProgramHome(dir.path().string());
     setOutputFiles();
     struct Case {
         const char* typed;
@@ -108,14 +108,14 @@ TEST_F(CommandLoopTest, EscapeLeavesEveryMacro) {
 }
 
 TEST_F(CommandLoopTest, AbortAfterAnErrorPopupEndsTheMacros) {
-    errorPopup = 1;
+    setErrorPopup(1);
     hooks.answers = {true};
     writeFile("m.mac", "set/a\nxyz\nset/b\n");
     execute("macro/name=" + q("m.mac"));
     EXPECT_EQ(ran, (Strings{"set/a"}));
     EXPECT_EQ(log().find("set/b"), std::string::npos);
     EXPECT_EQ(ui.history, (Strings{"Operation aborted via escape."}));
-    errorPopup = 0;
+    setErrorPopup(0);
 }
 
 TEST_F(CommandLoopTest, EachHandlerRunsInABusyPhase) {

@@ -38,14 +38,14 @@ TEST_F(MessagesTest, WarningAndPlainOutput) {
 }
 
 TEST_F(MessagesTest, ErrorPopupYesRequestsAbort) {
-    errorPopup = 1;
+    messageState().errorPopup = 1;
     hooks.answers = {true};
     errorText(outputChannel, "bad\n");
     ASSERT_EQ(hooks.boxes.size(), 1u);
     EXPECT_EQ(hooks.boxes[0].title, "MERIDYN Input Error - Abort Now?");
     EXPECT_EQ(abortRequest, 1);
     hooks.answers = {false};
-    abortRequest = 0;
+    messageState().abortRequest = 0;
     errorText(outputChannel, "bad\n");
     EXPECT_EQ(abortRequest, 0);
 }
@@ -98,7 +98,7 @@ TEST_F(MessagesTest, BannerOnlyOnce) {
     startInterpreter();
     EXPECT_EQ(screen(), "");
     resetMessageState();
-    programHome = dir.path().string();
+    messageState().programHome = dir.path().string();
     startInterpreter();
     printBanner(outputChannel);
     EXPECT_EQ(screen(), "\nMERIDYN Version 5.0132\n");

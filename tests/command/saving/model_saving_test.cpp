@@ -25,31 +25,33 @@ class ModelSavingTest : public testsupport::DocumentTest {
 };
 
 TEST_F(ModelSavingTest, SettingsBlockNamesEverySettingAsACommand) {
-    viewRays = 0;
-    workbox.center[1] = -2.5;
-    workbox.halfSize[2] = 1e6;
-    addRays = 1;
-    fresnelOn = 1;
-    autoRedraw = 0;
+    setViewRays(0);
+    WorkboxRecord box = workbox;
+    box.center[1] = -2.5;
+    box.halfSize[2] = 1e6;
+    setWorkbox(box);
+    setAddRays(1);
+    setFresnelOn(1);
+    setAutoRedraw(0);
     settingsState().savedEcho = 1; // never written as on
-    rayRainbow = 1;
-    rayRoulette = 1;
-    energyAbsolute = 0;
-    energyPercentage = 1;
-    spotsOff = 1;
-    proximityGlueDistance = 0.0001;
-    iterationMaxCount = 20;
-    iterationTolerance = 1e-6;
+    setRayRainbow(1);
+    setRayRoulette(1);
+    setEnergyAbsolute(0);
+    setEnergyPercentage(1);
+    setSpotsOff(1);
+    setProximityGlueDistance(0.0001);
+    setIterationMaxCount(20);
+    setIterationTolerance(1e-6);
     for (int i = 0; i < kWavelengthSlots; ++i) {
-        wavelengthTable[i] = 0.4 + 0.05 * i;
-        weightTable[i] = i % 2;
+        setWavelength(i, 0.4 + 0.05 * i);
+        setWeight(i, i % 2);
     }
-    currentUnit = 1;
-    for (double& g : gridIncrements)
-        g = 2.5;
-    fletchOn = 1;
-    arrowPosition = 0.25;
-    arrowHeadSize = 3;
+    setCurrentUnit(1);
+    for (int axis = 0; axis < 3; ++axis)
+        setGridIncrement(axis, 2.5);
+    setFletchOn(1);
+    setArrowPosition(0.25);
+    setArrowHeadSize(3);
     EXPECT_EQ(settingsBlock(),
               "# > These are the settings at the time this file was saved:\n"
               "view\n"

@@ -29,12 +29,12 @@ TEST_F(SetShow, SwitchesAndTheirNoWordDefaults) {
     EXPECT_EQ(run("set/fres/of"), "Fresnel reflection mode is OFF.\n");
     EXPECT_EQ(fresnelOn, 0);
 
-    rayRainbow = 1;
+    settingsState().rayRainbow = 1;
     EXPECT_EQ(run("set/rayrainbow"), "Rays will be drawn in 2 colors.\n");
     EXPECT_EQ(run("set/rayrainbow/on"), "Rays will be drawn in a 15 colors, cyclicly.\n");
     EXPECT_EQ(cyclicRayColours, 1);
 
-    sphLensVertex = 1;
+    settingsState().sphLensVertex = 1;
     EXPECT_EQ(run("set/sphlensvertex"),
               " Spherical lens coordinate origin is at geometric center.\n");
     EXPECT_EQ(run("set/sphlensvertex/on"),
@@ -201,7 +201,7 @@ TEST_F(SetShow, ProximityGlue) {
 TEST_F(SetShow, WorkboxValuesDefaultAndRefusal) {
     EXPECT_EQ(run("set/workbox"), "ERROR: No parameters found on the command line.\n");
     EXPECT_EQ(result, 0);
-    arrowHeadSize = 1.0;
+    settingsState().arrowHeadSize = 1.0;
     run("set/workbox");
     EXPECT_EQ(arrowHeadSize, 1.0); // a refused command changes nothing
 
@@ -226,7 +226,7 @@ TEST_F(SetShow, SnugWorkboxUsesItsHookOrKeepsTheBox) {
     run("set/workbox zsize=20");
     EXPECT_EQ(run("set/workbox/snug"), "Workbox center: 0.000000 0.000000 0.000000\n"
                                        "   half widths: 75.000000 50.000000 20.000000  cm.\n");
-    settingsHooks().snugWorkbox = [] { workbox.halfSize[2] = 60; };
+    settingsHooks().snugWorkbox = [] { settingsState().workbox.halfSize[2] = 60; };
     run("set/workbox/snug");
     EXPECT_EQ(workbox.halfSize[2], 60);
     EXPECT_EQ(arrowHeadSize, 3.0);
@@ -250,7 +250,7 @@ TEST_F(SetShow, FletchPositionAndHeadSize) {
 TEST_F(SetShow, WavelengthAndWeightSlots) {
     EXPECT_EQ(run("set/wavelength"), kWavelengthListing);
     EXPECT_EQ(wavelengthsChanged, 1);
-    wavelengthsChanged = 0;
+    settingsState().wavelengthsChanged = 0;
     run("set/wavelength w2=0.6 w12=2");
     EXPECT_EQ(wavelengthTable[1], 0.6);
     EXPECT_EQ(wavelengthTable[11], 2.0);

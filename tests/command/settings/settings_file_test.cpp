@@ -19,7 +19,7 @@ TEST_F(SettingsFile, MissingFileKeepsCurrentValuesExceptPlotmax) {
     s.autoRedraw = 0;
     s.viewRays = 1;
     s.cpu = 77;
-    errorPopup = 1;
+    setErrorPopup(1);
     EXPECT_EQ(plotmax, 100.0); // the load-time value until the file is read
     loadIniSettings();
     EXPECT_EQ(s.autoRedraw, 0);
@@ -74,7 +74,7 @@ TEST_F(SettingsFile, TextValuesDuplicatesAndMono) {
 TEST_F(SettingsFile, OtherSectionsKeysAndCommentsSurviveAWrite) {
     writeIni("; written by hand\n[window]\nx=10\n\n[flags]\n# keep\nRedraw=1\nunknown=7\n\n"
              "[last]\ny=2\n");
-    autoRedraw = 0;
+    settingsState().autoRedraw = 0;
     saveIniSettings();
     EXPECT_EQ(readFile(iniPath),
               "; written by hand\n[window]\nx=10\n\n[flags]\n# keep\nRedraw=0\nunknown=7\n"
@@ -89,9 +89,9 @@ TEST_F(SettingsFile, FreshFileHasEveryKeyInOrder) {
     std::string xdg = dir.file("config");
     setenv("XDG_CONFIG_HOME", xdg.c_str(), 1);
     EXPECT_EQ(settingsFilePath(), std::filesystem::path(xdg) / "meridyn" / "meridyn.ini");
-    viewRays = 1;
+    settingsState().viewRays = 1;
     settingsState().cpu = 123456789;
-    plotmax = 0.25;
+    settingsState().plotMax = 0.25;
     saveIniSettings();
     EXPECT_EQ(readFile(std::filesystem::path(xdg) / "meridyn" / "meridyn.ini"),
               "[flags]\nverifycom=0\northo=0\nrays=1\nmono=0\nbox=0\ngrid=0\nmemsplit=0\n"
@@ -108,13 +108,13 @@ TEST_F(SettingsFile, RoundTripOfEveryValue) {
     s.cpu = 486;
     s.computerType = 3;
     s.monochrome = 1;
-    plotmax = 1e-7;
-    autoplot = 1;
-    energyAbsolute = 0;
-    errorPopup = 1;
+    settingsState().plotMax = 1e-7;
+    settingsState().autoPlot = 1;
+    settingsState().energyAbsolute = 0;
+    setErrorPopup(1);
     saveIniSettings();
     resetSettingsState();
-    errorPopup = 0;
+    setErrorPopup(0);
     loadIniSettings();
     EXPECT_EQ(s.xsnz, -12);
     EXPECT_EQ(s.cpu, 486);

@@ -28,7 +28,7 @@ class AnalysisPlotTest : public displaytest::PlotTest {
         resetAnalysisState();
         resetPolarTables();
         resetSettingsState();
-        viewFrame = 0;
+        setViewFrame(0);
     }
     void TearDown() override {
         resetAnalysisState();

@@ -92,7 +92,7 @@ TEST_F(IgesWriterTest, EmptyFileHasStartGlobalAndTerminateOnly) {
 }
 
 TEST_F(IgesWriterTest, OneSegmentAndACutLabel) {
-    currentUnit = 1;
+    setCurrentUnit(1);
     const std::string text = convert("7 RayData\n110 1 2 3 4 5 6\n3 lightsource\n110 0 0 0 1e10 0 0\n"
                                      "5 half\n110 1 2");
     const igestest::IgesFile f = igestest::readIges(text);

@@ -51,19 +51,21 @@ TEST_F(AnnotationTest, GridPlanesAndUnusableIncrements) {
     auto s = capture([] { drawGrid(0); }); // y and z, on the lower x face
     EXPECT_EQ(s.size(), 2u * (11 + 21));
     EXPECT_EQ(s[0].p.x, -75);
-    gridIncrements[1] = 0;
+    setGridIncrement(1, 0);
     EXPECT_TRUE(capture([] { drawGrid(0); }).empty());
-    gridIncrements[1] = 10;
-    gridIncrements[2] = 0.001; // 200,001 positions on z: that axis is left out
+    setGridIncrement(1, 10);
+    setGridIncrement(2, 0.001); // 200,001 positions on z: that axis is left out
     s = capture([] { drawGrid(0); });
     EXPECT_EQ(s.size(), 2u * 11);
     EXPECT_TRUE(capture([] { drawGrid(3); }).empty());
 }
 
 TEST_F(AnnotationTest, ResetGridIncrementBringsItIntoRange) {
-    workbox.halfSize[2] = 10;
-    for (double& g : gridIncrements)
-        g = 0.01;
+    WorkboxRecord box = workbox;
+    box.halfSize[2] = 10;
+    setWorkbox(box);
+    for (int axis = 0; axis < 3; ++axis)
+        setGridIncrement(axis, 0.01);
     resetGridIncrement();
     EXPECT_DOUBLE_EQ(gridIncrements[0], 1.0);
     EXPECT_DOUBLE_EQ(gridIncrements[1], 1.0);
@@ -71,16 +73,17 @@ TEST_F(AnnotationTest, ResetGridIncrementBringsItIntoRange) {
     const std::string before = screen();
     resetGridIncrement(); // 10 / 1 lies in 5..50: no change, no message
     EXPECT_EQ(screen(), before);
-    gridIncrements[0] = 1000;
+    setGridIncrement(0, 1000);
     resetGridIncrement();
     EXPECT_NEAR(gridIncrements[0], 1.0, 1e-9);
     for (double bad : {0.0, -2.0}) {
-        gridIncrements[0] = bad;
+        setGridIncrement(0, bad);
         resetGridIncrement(); // must come back, and leave it alone
         EXPECT_EQ(gridIncrements[0], bad);
     }
-    gridIncrements[0] = 1;
-    workbox.halfSize[2] = 0;
+    setGridIncrement(0, 1);
+    box.halfSize[2] = 0;
+    setWorkbox(box);
     resetGridIncrement();
     EXPECT_EQ(gridIncrements[0], 1);
 }
@@ -98,7 +101,7 @@ TEST_F(AnnotationTest, GridLabelNamesIncrementAndUnit) {
     drawGridLabel(2.5);
     EXPECT_FALSE(drewText("GRID = 2.50 cm."));
     annotationState().gridOn = 1;
-    currentUnit = 1;
+    setCurrentUnit(1);
     drawGridLabel(2.5);
     EXPECT_TRUE(drewText("GRID = 2.50 mm."));
     EXPECT_EQ(plotState().textHeightDivisor, 300);
@@ -164,10 +167,10 @@ TEST_F(AnnotationTest, DimensionBoxWritesBothSizes) {
 
 TEST_F(AnnotationTest, PlotFrameFollowsTheFrameSetting) {
     openPlotFile("frame.dsp");
-    viewFrame = 0;
+    setViewFrame(0);
     drawPlotFrame();
     EXPECT_TRUE(fileLines(plotState().displayFile, "frame.dsp").empty());
-    viewFrame = 1;
+    setViewFrame(1);
     setWindow(0, 100000, 0, 100000);
     drawPlotFrame();
     EXPECT_EQ(fileLines(plotState().displayFile, "frame.dsp"),

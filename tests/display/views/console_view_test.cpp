@@ -48,7 +48,7 @@ TEST_F(ConsoleViewTest, PictureIsWrittenOnlyWhenItChanges) {
 TEST_F(ConsoleViewTest, WithoutAutoRedrawOnlyRequestedRepaintsShow) {
     ConsoleView view(160, 120, dir.path() / "pic.png");
     view.afterCommand();
-    autoRedraw = 0;
+    setAutoRedraw(0);
     makeObject(kWireAxes)->firstSurface->axisLength = 30;
     EXPECT_EQ(view.afterCommand(), PictureFile::Result::Unchanged);
     requestRedraw(); // a view command repaints whatever the setting

@@ -19,7 +19,7 @@ class DisplayCommands : public displaytest::ViewTest {
     int run(const std::string& word, const std::vector<std::string>& modifiers,
             const std::vector<std::string>& words = {}) {
         parse(modifiers, words);
-        errorOccurred = 0;
+        setErrorOccurred(0);
         if (word == "view") return viewCommandOptions();
         if (word == "iges") return igesCommand();
         return energyCommand();

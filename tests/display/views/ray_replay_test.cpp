@@ -84,7 +84,7 @@ TEST_F(ReplayTest, ABadFirstPointStartsNoPath) {
 }
 
 TEST_F(ReplayTest, CyclicColoursCountSegmentsFromTwoAndWrap) {
-    cyclicRayColours = 1;
+    setRayRainbow(1);
     std::vector<RayPointRecord> path{{1, {0, 0, 0}}};
     for (int i = 1; i <= 16; ++i)
         path.push_back({0, {static_cast<double>(i), 0, 0}});
@@ -111,9 +111,9 @@ TEST_F(ReplayTest, FlagColoursAndTheHighlightedSegment) {
 }
 
 TEST_F(ReplayTest, ArrowHeadsSitAtThePositionAcrossTheYPlane) {
-    rayArrows = 1;
-    arrowPosition = 0.5;
-    arrowHeadSize = 5;
+    setFletchOn(1);
+    setArrowPosition(0.5);
+    setArrowHeadSize(5);
     writeRays({{1, {0, 0, 0}}, {0, {100, 0, 0}}, {0, {105.4, 0, 0}}});
     auto s = replay();
     // The second segment (5.4 long) is shorter than 1.1 x 5: no head.
@@ -127,7 +127,9 @@ TEST_F(ReplayTest, ArrowHeadsSitAtThePositionAcrossTheYPlane) {
 
 TEST_F(ReplayTest, ArrowHeadLengthRules) {
     // Beyond the workbox's z half size the head moves to 5 head lengths from the start.
-    workbox.halfSize[2] = 100;
+    WorkboxRecord box = workbox;
+    box.halfSize[2] = 100;
+    setWorkbox(box);
     auto s = capture([] { drawArrowHead({0, 0, 0}, {0, 0, 300}, 0.9, 2); });
     ASSERT_EQ(s.size(), 4u);
     EXPECT_TRUE(near(s[0].q, {0, 0, 11}));
@@ -158,7 +160,7 @@ TEST_F(ReplayTest, ALongReplayShowsProgressAndStopsAtEscape) {
     EXPECT_EQ(hooks.lastTotal, 120000);
     EXPECT_EQ(s.size(), 3u * 8192 / 2);
     EXPECT_EQ(abortRequest, 1);
-    abortRequest = 0;
+    setAbortRequest(0);
     // Without Escape every path is drawn.
     hooks.escapeOnPoll = -1;
     EXPECT_EQ(replay().size(), 60000u);

@@ -109,7 +109,7 @@ TEST_F(RepaintTest, FourViewsDrawThreeFixedPanesAndTheCurrentOne) {
 TEST_F(RepaintTest, FilmAndEnergyFallBackWithoutADetector) {
     setViewType(1);
     viewModeState().filmMode = 1; // chosen while a detector existed
-    orthogonalMode = 0;
+    setOrthogonalMode(0);
     Lines r = repaintRecords();
     EXPECT_EQ(filmMode, 0);
     EXPECT_EQ(systemMode, 1);
@@ -138,9 +138,11 @@ TEST_F(RepaintTest, PolarTypeComesBeforeTheSystemView) {
 }
 
 TEST_F(RepaintTest, AxisViewsKeepTheirMappingAndTheAngles) {
-    workbox.center[0] = 5;
-    workbox.center[1] = 7;
-    workbox.center[2] = 11;
+    WorkboxRecord box = workbox;
+    box.center[0] = 5;
+    box.center[1] = 7;
+    box.center[2] = 11;
+    setWorkbox(box);
     viewModeState().viewAzimuth = 33;
     viewModeState().viewElevation = 12;
     setViewType(6); // z view: x and y
@@ -178,7 +180,7 @@ std::set<int> gridPlanes(const std::vector<Segment>& s) {
 }
 
 TEST_F(RepaintTest, GridPlanesFollowTheViewDirection) {
-    viewGrid = 1;
+    setViewGrid(1);
     annotationState().gridOn = 1;
     EXPECT_EQ(gridPlanes(repaintSegments(0, 90)), std::set<int>{1});
     annotationState().gridOn = 1;
@@ -187,7 +189,7 @@ TEST_F(RepaintTest, GridPlanesFollowTheViewDirection) {
     EXPECT_EQ(gridPlanes(repaintSegments(30, 20)), std::set<int>{1});
     annotationState().gridOn = 1;
     EXPECT_EQ(gridPlanes(repaintSegments(-90, 0)), std::set<int>{0});
-    viewGrid = 0;
+    setViewGrid(0);
     EXPECT_TRUE(gridPlanes(repaintSegments(0, 0)).empty());
 }
 
@@ -226,7 +228,7 @@ TEST_F(RepaintTest, HpglExportWritesOnePictureAndClosesIt) {
 TEST_F(RepaintTest, ThePaintTruncatesTheAnglesAndSetsTheGridFlag) {
     viewModeState().viewAzimuth = 30.7;
     viewModeState().viewElevation = -20.9;
-    viewGrid = 1;
+    setViewGrid(1);
     host.updateAllViews();
     EXPECT_EQ(gridOn, 1);
     EXPECT_EQ(viewAzimuth, 30);

@@ -126,7 +126,7 @@ TEST_F(WireframeTest, FlatOutlinesByEdgeTypeWithTheirHole) {
 }
 
 TEST_F(WireframeTest, LensFacesFollowTheirSpheresAndEdgesAreRingsWithLines) {
-    wireframeDetail = 1;
+    setWireframeDetail(1);
     ObjectRecord* lens = makeLens({0, 0, 100});
     auto s = draw(lens);
     // Faces: two 11-sample curves each (10 segments). Edge: two 26-point rims and one line.
@@ -149,16 +149,16 @@ TEST_F(WireframeTest, LensFacesFollowTheirSpheresAndEdgesAreRingsWithLines) {
     EXPECT_EQ(countColour(s, 13), 20);
 
     // High detail: three chords each way per face and 32 lines on the edge.
-    wireframeDetail = 3;
+    setWireframeDetail(3);
     EXPECT_EQ(draw(lens).size(), 12u * 10 + 2 * 26 + 32);
     // Without curve counts only the rims remain.
-    wireframeDetail = 0;
+    setWireframeDetail(0);
     EXPECT_EQ(draw(lens).size(), 2u * 26);
 }
 
 TEST_F(WireframeTest, FacesAndEdgesGoByShapeNotByNumber) {
     // A doublet: faces 1, 2 and 4, edges 3 and 5; a flat face draws no curves.
-    wireframeDetail = 1;
+    setWireframeDetail(1);
     ObjectRecord* o = makeObject(kWireSingleLens, 5);
     for (int i = 1; i <= 5; ++i) {
         SurfaceRecord* s = surfaceAt(o, i);
@@ -179,7 +179,7 @@ TEST_F(WireframeTest, FacesAndEdgesGoByShapeNotByNumber) {
 }
 
 TEST_F(WireframeTest, MirrorSectionsSpanTheChordAndSkipTheHole) {
-    wireframeDetail = 2;
+    setWireframeDetail(2);
     ObjectRecord* o = makeObject(kWireMirror);
     SurfaceRecord* m = o->firstSurface;
     setSphere(m, {0, 0, 100}, 100);
@@ -212,7 +212,7 @@ TEST_F(WireframeTest, MirrorSectionsSpanTheChordAndSkipTheHole) {
 }
 
 TEST_F(WireframeTest, TroughSectionsAcrossAndAlong) {
-    wireframeDetail = 2;
+    setWireframeDetail(2);
     ObjectRecord* o = makeObject(kWireXlong);
     SurfaceRecord* t = o->firstSurface;
     setQuadric(t, 0, 1, 0, {0, 0, -20}, 0); // y^2 = 20 z
@@ -246,22 +246,22 @@ TEST_F(WireframeTest, ClosedEllipsoidFamiliesFollowTheDetail) {
     SurfaceRecord* e = o->firstSurface;
     setQuadric(e, 1 / 400.0, 1 / 400.0, 1 / 400.0, {}, -1);
     setExtent(e, -20, 20, -20, 20, -20, 20);
-    wireframeDetail = 3;
+    setWireframeDetail(3);
     auto s = draw(o);
     EXPECT_EQ(levelsAcrossZ(s), 32);
     EXPECT_EQ(countColour(s, 10), static_cast<int>(s.size()));
-    wireframeDetail = 1;
+    setWireframeDetail(1);
     s = draw(o);
     EXPECT_EQ(levelsAcrossZ(s), 0);
     // The two outlines through the origin: 28 pairs each, near and far.
     EXPECT_EQ(s.size(), 2u * 2 * 28);
-    wireframeDetail = 2;
+    setWireframeDetail(2);
     EXPECT_EQ(levelsAcrossZ(draw(o)), 4);
 }
 
 TEST_F(WireframeTest, OpenBodiesUseTheirExtent) {
     // A cylinder along z: no sag along z, so it is drawn over its extent.
-    wireframeDetail = 2;
+    setWireframeDetail(2);
     ObjectRecord* o = makeObject(kWireEllipse);
     SurfaceRecord* c = o->firstSurface;
     setQuadric(c, 0.01, 0.01, 0, {}, -1);
@@ -275,7 +275,7 @@ TEST_F(WireframeTest, OpenBodiesUseTheirExtent) {
     }
     EXPECT_EQ(levelsAcrossZ(s), 4);
     // Nothing across the depth at low detail.
-    wireframeDetail = 1;
+    setWireframeDetail(1);
     EXPECT_EQ(levelsAcrossZ(draw(o)), 0);
 }
 
@@ -312,7 +312,7 @@ class CpcTest : public WireframeTest {
 };
 
 TEST_F(CpcTest, RingsAndMeridiansOfTheWall) {
-    wireframeDetail = 2; // four meridians, four rings
+    setWireframeDetail(2); // four meridians, four rings
     auto s = draw(makeCpc(90));
     ASSERT_EQ(s.size(), 8u * 29);
     EXPECT_EQ(countColour(s, 10), 8 * 29);
@@ -328,14 +328,14 @@ TEST_F(CpcTest, RingsAndMeridiansOfTheWall) {
             EXPECT_NEAR(r, 20 / std::sin(20 * kDegree), 0.5);
         }
     }
-    wireframeDetail = 3; // eight meridians, sixteen rings
+    setWireframeDetail(3); // eight meridians, sixteen rings
     EXPECT_EQ(draw(makeCpc(90)).size(), 24u * 29);
-    wireframeDetail = 0; // no counts: nothing
+    setWireframeDetail(0); // no counts: nothing
     EXPECT_TRUE(draw(makeCpc(90)).empty());
 }
 
 TEST_F(CpcTest, TheConeTakesHalfTheRingsAndMeetsTheWall) {
-    wireframeDetail = 2;
+    setWireframeDetail(2);
     ObjectRecord* o = makeCpc(60);
     auto s = draw(o);
     ASSERT_EQ(s.size(), 8u * 29 + (4 + 2) * 29);
@@ -387,7 +387,7 @@ TEST_F(WireframeTest, PolygonNetContoursNormalsAndTheHighlightedFacet) {
 }
 
 TEST_F(WireframeTest, CylindricalLensSurfacesByRole) {
-    wireframeDetail = 2;
+    setWireframeDetail(2);
     ObjectRecord* o = makeObject(kWireCylindricLens, 6);
     SurfaceRecord* s1 = surfaceAt(o, 1);
     setQuadric(s1, 0, 1e-4, 1e-4, {0, 0, -0.02}, 0); // y^2 + (z - 100)^2 = 100^2

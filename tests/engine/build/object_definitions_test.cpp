@@ -245,7 +245,7 @@ TEST_F(DefineTest, DetectorAndApertureOutlines) {
 }
 
 TEST_F(DefineTest, SphericalLensAtItsFirstVertex) {
-    sphLensVertex = 1;
+    setSphLensVertex(1);
     ObjectRecord* o = define("define/lens r1=0 thickness=30");
     ASSERT_NE(o, nullptr);
     Vec3 p;

@@ -35,10 +35,10 @@ const char* scratchHome() {
 
 void prepare() {
     resetEngineState();
+    setProgramHome(scratchHome());
     auto& m = messageState();
-    m.programHome = scratchHome();
-    m.raysPath = m.programHome + "/rays.dat";
-    m.spotsPath = m.programHome + "/spots.dat";
+    m.raysPath = programHome + "/rays.dat";
+    m.spotsPath = programHome + "/spots.dat";
     m.logPath = "/dev/null";
     m.screenOutPath = "/dev/null";
 }

@@ -52,10 +52,10 @@ TEST_F(CoatingsTest, MetalChecksRefuseBadFractionAndMendTheAbsorbFlag) {
     CoatingRecord c = metal(1.5, 0, 1, 0, 1.5, 0);
     EXPECT_EQ(checkMetalCoating(c), 1);
     EXPECT_EQ(errorOccurred, 1);
-    errorOccurred = 0;
+    setErrorOccurred(0);
     c = metal(NAN, 0, 1, 0, 1.5, 0);
     EXPECT_EQ(checkMetalCoating(c), 1);
-    errorOccurred = 0;
+    setErrorOccurred(0);
 
     c = metal(0.3, 2, 1, 0, 1.5, 0);
     EXPECT_EQ(checkMetalCoating(c), 0);
@@ -79,7 +79,7 @@ TEST_F(CoatingsTest, MetalNeedsAnIncidentIndexAndANonZeroMetalIndex) {
     for (CoatingRecord c : {metal(0, 0, 0, 0, 0, 0), metal(0.5, 0, 0, 0, 1.5, 0),
                             metal(0.5, 0, -1, 0, 1.5, 3), metal(0.5, 0, 1, 0, 0, 0),
                             metal(0.5, 0, INFINITY, 0, 1.5, 3), metal(0.5, 0, 1, 0, NAN, 3)}) {
-        errorOccurred = 0;
+        setErrorOccurred(0);
         EXPECT_EQ(checkMetalCoating(c), 1);
         EXPECT_EQ(errorOccurred, 1);
         expected += refused;

@@ -141,7 +141,7 @@ TEST_F(OpticsTest, FresnelReflectanceAtNormalAndOtherIncidences) {
 }
 
 TEST_F(OpticsTest, TraceWavelengthFollowsTheIndex) {
-    wavelengthTable[3] = 1.2;
+    setWavelength(3, 1.2);
     setWavelengthIndex(3);
     EXPECT_EQ(traceWavelength(), 1.2);
     setWavelengthIndex(0);
@@ -168,7 +168,7 @@ TEST_F(OpticsTest, GratingOrderZeroKeepsTheDirection) {
 
 TEST_F(OpticsTest, GratingFirstOrderFollowsTheGratingEquation) {
     // 500 lines per mm at 0.5 micrometres: f lambda = 0.25.
-    wavelengthTable[2] = 0.5;
+    setWavelength(2, 0.5);
     setWavelengthIndex(2);
     for (double index : {1.0, 1.5}) {
         for (double order : {1.0, 2.0, -1.0}) {
@@ -205,7 +205,7 @@ TEST_F(OpticsTest, GratingFirstOrderFollowsTheGratingEquation) {
 TEST_F(OpticsTest, GratingLinesKeepTheirOrientationFromEitherSide) {
     // 500 lines per mm at 0.5 micrometres, order 1, on a face of the x-y plane. The lines belong
     // to the surface: from either side the tangential shift is f lambda (cos t, sin t) / n.
-    wavelengthTable[2] = 0.5;
+    setWavelength(2, 0.5);
     setWavelengthIndex(2);
     for (double theta : {0.0, 30.0, -30.0, 90.0, 150.0, 210.0}) {
         SCOPED_TRACE(theta);

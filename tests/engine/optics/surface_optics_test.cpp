@@ -73,7 +73,7 @@ TEST_F(SurfaceOpticsTest, FixedReflectanceWithoutFresnelOrCoating) {
 }
 
 TEST_F(SurfaceOpticsTest, FresnelFlagAppliesOnlyToSurfacesWithoutFixedReflectance) {
-    fresnelOn = 1;
+    setFresnelOn(1);
     EXPECT_NEAR(refract(downAt(0), 1.0, 1.5).R, 0.04, 1e-15);
     surface->reflectance = 0.1;
     EXPECT_EQ(refract(downAt(0), 1.0, 1.5).R, 0.1);
@@ -81,7 +81,7 @@ TEST_F(SurfaceOpticsTest, FresnelFlagAppliesOnlyToSurfacesWithoutFixedReflectanc
     CoatingRecord fresnel{kCoatingFresnel, {}};
     opticsState().currentCoating = &fresnel;
     EXPECT_NEAR(refract(downAt(0), 1.0, 1.5).R, 0.04, 1e-15);
-    fresnelOn = 0;
+    setFresnelOn(0);
     EXPECT_NEAR(refract(downAt(0), 1.5, 1.0).R, 0.04, 1e-15);
     // The reflectance uses the unit direction even when the caller's is longer.
     EXPECT_NEAR(refract(Vec3{0, 0, -5}, 1.0, 1.5).R, 0.04, 1e-15);
@@ -114,7 +114,7 @@ TEST_F(SurfaceOpticsTest, CoatingModelsReportTheirSplit) {
 
 TEST_F(SurfaceOpticsTest, TotalInternalReflectionKeepsTheFixedValueAndTheDirection) {
     surface->reflectance = 0.05;
-    fresnelOn = 1;
+    setFresnelOn(1);
     const double critical = std::asin(1.0 / 1.5) * 180 / M_PI;
     Result r = refract(downAt(critical + 0.01), 1.5, 1.0);
     EXPECT_EQ(r.totalInternal, 1);
@@ -137,14 +137,14 @@ TEST_F(SurfaceOpticsTest, TangentRayPassesAndClearsTheFlag) {
 
 TEST_F(SurfaceOpticsTest, GratingOnASurfaceDiffractsAtTheTraceWavelength) {
     const double params[3] = {500, 0, 1};
-    wavelengthTable[1] = 1.0;
+    setWavelength(1, 1.0);
     setWavelengthIndex(1);
     Vec3 d{0, 0, -1};
     ASSERT_EQ(gratingInteraction(surface, Vec3{}, d, 1.0, params), 1);
     EXPECT_NEAR(std::fabs(d.x), 0.5, 1e-12);
     EXPECT_LT(d.z, 0.0);
     // Twice the wavelength: f lambda = 1, nothing propagates and the direction stays.
-    wavelengthTable[1] = 2.0;
+    setWavelength(1, 2.0);
     Vec3 e{0.1, 0, -0.99};
     const Vec3 before = e;
     EXPECT_EQ(gratingInteraction(surface, Vec3{}, e, 1.0, params), 0);

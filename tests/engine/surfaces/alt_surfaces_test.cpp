@@ -307,7 +307,7 @@ class GratingTest : public AltSurfacesTest {
         parseModify("/altsurfaces/grating", {1.2, 600, 0, 1});
         ASSERT_EQ(modifyAltsurfaces(), 1);
         newText();
-        wavelengthTable[0] = 0.5; // micrometres
+        setWavelength(0, 0.5); // micrometres
         setWavelengthIndex(0);
     }
     double* values() { return target->altSurfaces->values; }

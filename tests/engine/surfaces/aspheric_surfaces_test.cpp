@@ -227,7 +227,7 @@ TEST_F(AsphericTest, StepLimitMissesAndLeavesTheCallerAlone) {
     EXPECT_NEAR(residual(s, from + nearest * dir), 0, 1e-12);
 
     // One step is not enough for this oblique ray: a miss that changes nothing of the caller's.
-    iterationMaxCount = 1;
+    setIterationMaxCount(1);
     nearest = 123;
     resetHitBookkeeping();
     surfaceHitState().hits.nearestSurface = o->firstSurface;
@@ -239,7 +239,7 @@ TEST_F(AsphericTest, StepLimitMissesAndLeavesTheCallerAlone) {
     EXPECT_EQ(hitBookkeeping.secondSurface, nullptr);
 
     // A hit farther than the caller's nearest is noted but does not become the nearest.
-    iterationMaxCount = 7;
+    setIterationMaxCount(7);
     nearest = 1;
     resetHitBookkeeping();
     EXPECT_EQ(asphericIntercept(s, from, dir, nearest), 0);

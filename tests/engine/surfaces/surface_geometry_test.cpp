@@ -144,13 +144,13 @@ TEST_F(SurfaceGeometryTest, RaysThatCannotReachTheZRangeInTimeFindNothing) {
     EXPECT_EQ(nearest, found);
 
     // With proximity glue every accepted root is bookkept, however far.
-    proximityGlueDistance = 0.5;
+    setProximityGlueDistance(0.5);
     resetHitBookkeeping();
     nearest = 1;
     EXPECT_EQ(interceptQuadricSurface(s, {0, 1.9, 5}, down, nearest), 0);
     EXPECT_EQ(hitBookkeeping.nearestSurface, s);
     EXPECT_DOUBLE_EQ(hitBookkeeping.nearestDistance, hit);
-    proximityGlueDistance = 0;
+    setProximityGlueDistance(0);
 }
 
 TEST_F(SurfaceGeometryTest, SelfHitIsRefusedOnlyOnTheSurfaceBeingLeft) {

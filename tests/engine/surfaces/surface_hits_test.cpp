@@ -104,7 +104,7 @@ TEST_F(SurfaceHitsTest, GlueTakesTheLowerNumberedObjectsIndex) {
     double n = 1.0;
     applyProximityGlue(n, h.surface);
     EXPECT_EQ(n, 1.0); // no glue distance set
-    proximityGlueDistance = 0.001;
+    setProximityGlueDistance(0.001);
     applyProximityGlue(n, nullptr);
     EXPECT_EQ(n, 1.0); // no surface given
     applyProximityGlue(n, h.surface);
@@ -118,12 +118,12 @@ TEST_F(SurfaceHitsTest, GlueTakesTheLowerNumberedObjectsIndex) {
 
     // Too far apart.
     n = 1.0;
-    proximityGlueDistance = 0.0005;
+    setProximityGlueDistance(0.0005);
     applyProximityGlue(n, h.surface);
     EXPECT_EQ(n, 1.0);
 
     // Two surfaces of one object are never glued.
-    proximityGlueDistance = 100;
+    setProximityGlueDistance(100);
     deleteObjectNow(first);
     deleteObjectNow(second);
     ObjectRecord* rod = makeLens(0, 0, 2, 10, 1.5, {});

@@ -190,13 +190,13 @@ TEST_F(ToricTest, ExtentMissWritesBothErrorLines) {
     EXPECT_EQ(newText(), "");
 
     // The iteration's own failures.
-    iterationMaxCount = 1;
+    setIterationMaxCount(1);
     Vec3 p{-9, 0, -2};
     EXPECT_EQ(yrev_surf({1 / 12.0, 0, 0}, p, d, -10, 10, -8, 8), 1);
     EXPECT_NE(newText().find(" 1 iterations occured without convergence - error exceeds itertol\n"
                              "ERROR: FROM YREV_ITER\nERROR: from yrev_surf\n"),
               std::string::npos);
-    iterationMaxCount = 7;
+    setIterationMaxCount(7);
     p = {0, 0, 3};
     EXPECT_EQ(YREV_ITER({1 / 12.0, 0, 0}, p, {1, 0, 0}), 1);
     EXPECT_NE(newText().find("RAY FAILURE\n"), std::string::npos);

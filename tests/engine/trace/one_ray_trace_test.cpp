@@ -35,12 +35,12 @@ class LensTest : public OneRayTest {
 };
 
 TEST_F(LensTest, FresnelGhostsFollowTheGhostLimit) {
-    fresnelOn = 1;
+    setFresnelOn(1);
     const Vec3 A{0, 0, -50}, F{0, 0, -5}, B{0, 0, 5}, fwd{0, 0, 2505}, back{0, 0, -2505};
     // Two generations of ghosts with the energy limit low enough for the ghost of a ghost (the
     // three limits at the usual energy limit are run through the command line).
-    maxGhosts = 2;
-    minRayEnergy = 0.001;
+    setMaxGhosts(2);
+    setMinRayEnergy(0.001);
     traceSingleRay({0, 0, 1}, source);
     expectPath({{1, A},
                 {0, F},
@@ -57,9 +57,9 @@ TEST_F(LensTest, FresnelGhostsFollowTheGhostLimit) {
 }
 
 TEST_F(LensTest, GhostEnergiesReachADetector) {
-    fresnelOn = 1;
-    maxGhosts = 2;
-    minRayEnergy = 0.001;
+    setFresnelOn(1);
+    setMaxGhosts(2);
+    setMinRayEnergy(0.001);
     ObjectRecord* film = makePlaneObject({0, 0, 20}, 100, kTypeRaytraceDetector);
     traceSingleRay({0, 0, 1}, source);
     const auto hits = spots();
@@ -113,9 +113,9 @@ TEST_F(OneRayTest, DepthLimitEndsTheBranchAndThePendingOnesGoOn) {
     // A mirror at z = 0 and a half mirror at z = 10: the ray bounces between them.
     makePlaneObject({0, 0, 0}, 100)->firstSurface->reflectance = 1;
     makePlaneObject({0, 0, 10}, 100)->firstSurface->reflectance = 0.5;
-    maxRayDepth = 3;
-    maxGhosts = 1;
-    minRayEnergy = 0;
+    setMaxRayDepth(3);
+    setMaxGhosts(1);
+    setMinRayEnergy(0);
     traceSingleRay({0, 0, 1}, makeSource({0, 0, 5}));
     const Vec3 up{0, 0, 10}, down{0, 0, 0};
     // Followed: up (a tie: the reflection is followed, the transmission stored at level 0),

@@ -328,7 +328,7 @@ TEST_F(StepTest, MissesAndLimitsProduceNoPoint) {
     EXPECT_EQ(screen(), ""); // silently
 
     rayTreeState().ray.energy = 1;
-    maxRayDepth = 4;
+    setMaxRayDepth(4);
     rayTreeState().ray.depth = 4;
     r = step();
     EXPECT_EQ(r.ended, 1);

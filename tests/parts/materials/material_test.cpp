@@ -146,7 +146,7 @@ TEST_F(MaterialTest, EvaluationRecordCarriesPointWavelengthAndUnit) {
     setParams(m, {0, 1.6});
     const double perUnit[4] = {10.0, 1.0, 25.4, 1000.0};
     for (int unit = 0; unit < 4; ++unit) {
-        currentUnit = unit;
+        setCurrentUnit(unit);
         double n, gx, gy, gz;
         EXPECT_EQ(EvalGrinPoint(m.entry, m.record, n, gx, gy, gz, 1, 2, 3, 0.55), 0);
         EXPECT_EQ(m.record.v[GRIN_TAG], 29.0);
@@ -158,7 +158,7 @@ TEST_F(MaterialTest, EvaluationRecordCarriesPointWavelengthAndUnit) {
         EXPECT_EQ(m.record.v[GRIN_PARAM1 + 1], 1.6); // the parameters stay
     }
     // The material's steps use the current trace wavelength.
-    wavelengthTable[0] = 0.6328;
+    setWavelength(0, 0.6328);
     Vec3 p{}, d{0, 0, 1};
     m.GrinIndex(p, d);
     EXPECT_EQ(m.record.v[GRIN_WAVELENGTH], 0.6328);

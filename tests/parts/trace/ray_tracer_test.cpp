@@ -148,7 +148,7 @@ TEST_F(TracerTest, ASingletRayFollowsSnellsLawToTheDetector) {
 
 TEST_F(TracerTest, AMissWritesItsStartAndAFarPointAtEnergyTimesAMillion) {
     singlet();
-    weightTable[0] = 0.5;
+    setWeight(0, 0.5);
     setWavelengthIndex(0);
     traceOne({200, 0, -50}, {0, 3, 4});
     const auto r = rays();
@@ -163,9 +163,9 @@ TEST_F(TracerTest, AMissWritesItsStartAndAFarPointAtEnergyTimesAMillion) {
 
 TEST_F(TracerTest, EveryWeightedWavelengthTracesAndAllZeroTracesNothing) {
     singlet();
-    weightTable[0] = 0;
-    weightTable[3] = 0.25;
-    weightTable[7] = 0.75;
+    setWeight(0, 0);
+    setWeight(3, 0.25);
+    setWeight(7, 0.75);
     manager->OpenRayFiles(0);
     manager->tracer.TraceAllWavelengths({0, 0, -50}, {0, 0, 1}, nullptr, 0);
     manager->CloseRayFiles();
@@ -175,8 +175,8 @@ TEST_F(TracerTest, EveryWeightedWavelengthTracesAndAllZeroTracesNothing) {
     EXPECT_DOUBLE_EQ(s[0].energy, 0.25);
     EXPECT_EQ(s[1].wavelengthIndex, 7);
     EXPECT_EQ(rays()[0].flag, 4);
-    for (double& w : weightTable)
-        w = 0;
+    for (int slot = 0; slot < kWavelengthSlots; ++slot)
+        setWeight(slot, 0);
     manager->OpenRayFiles(0);
     manager->tracer.TraceAllWavelengths({0, 0, -50}, {0, 0, 1}, nullptr, 0);
     manager->CloseRayFiles();
@@ -186,11 +186,11 @@ TEST_F(TracerTest, EveryWeightedWavelengthTracesAndAllZeroTracesNothing) {
 
 TEST_F(TracerTest, GhostsSplitUpToTheGhostLimitAndEnergyIsKept) {
     singlet();
-    fresnelOn = 1;
-    minRayEnergy = 1e-12;
-    maxRayDepth = 50;
+    setFresnelOn(1);
+    setMinRayEnergy(1e-12);
+    setMaxRayDepth(50);
     // Without ghosts the ray takes the stronger branch at every surface: one polyline.
-    maxGhosts = 0;
+    setMaxGhosts(0);
     traceOne({0, 10, -50});
     int starts = 0;
     for (const Point& p : rays())
@@ -203,7 +203,7 @@ TEST_F(TracerTest, GhostsSplitUpToTheGhostLimitAndEnergyIsKept) {
 
     // With room for every ghost: detected + escaped + cut off = emitted (the singlet absorbs
     // nothing and the detector absorbs all that reaches it).
-    maxGhosts = 20;
+    setMaxGhosts(20);
     traceOne({0, 10, -50});
     starts = 0;
     for (const Point& p : rays())
@@ -219,18 +219,18 @@ TEST_F(TracerTest, GhostsSplitUpToTheGhostLimitAndEnergyIsKept) {
 
 TEST_F(TracerTest, ThresholdEndsABranchUnlessTheRouletteSavesIt) {
     singlet();
-    minRayEnergy = 2.0; // above every ray's energy
-    rayRoulette = 0;
+    setMinRayEnergy(2.0); // above every ray's energy
+    setRayRoulette(0);
     traceOne({0, 10, -50});
     EXPECT_EQ(rays().size(), 1u); // the start, and nothing for the cut branch
     EXPECT_EQ(traceTotals().thresholdCount, 1);
     EXPECT_DOUBLE_EQ(traceTotals().thresholdEnergy, 1.0);
 
     // With the roulette about one branch in ten survives with ten times its energy.
-    rayRoulette = 1;
+    setRayRoulette(1);
     seedRandom(7);
-    minRayEnergy = 0.5;
-    weightTable[0] = 0.1;
+    setMinRayEnergy(0.5);
+    setWeight(0, 0.1);
     manager->OpenRayFiles(0);
     manager->tracer.threshold = minRayEnergy;
     int survived = 0;
@@ -247,7 +247,7 @@ TEST_F(TracerTest, ThresholdEndsABranchUnlessTheRouletteSavesIt) {
 
 TEST_F(TracerTest, TheDepthLimitEndsTheBranchWithItsMessage) {
     singlet();
-    maxRayDepth = 1;
+    setMaxRayDepth(1);
     traceOne({0, 10, -50});
     EXPECT_NE(out.find("Maximum ray depth (1) exceeded.  Trace terminated.\nSee SET command.\n"),
               std::string::npos);
@@ -258,10 +258,10 @@ TEST_F(TracerTest, TheDepthLimitEndsTheBranchWithItsMessage) {
 
 TEST_F(TracerTest, ATreeStoppedOnManyBranchesSaysTheLimitOnceWithTheCount) {
     singlet();
-    fresnelOn = 1;
-    minRayEnergy = 1e-300;
-    maxGhosts = 20;
-    maxRayDepth = 6;
+    setFresnelOn(1);
+    setMinRayEnergy(1e-300);
+    setMaxGhosts(20);
+    setMaxRayDepth(6);
     traceOne({0, 10, -50});
     const int stopped = traceTotals().depthLimitCount;
     ASSERT_GT(stopped, 1);
@@ -501,12 +501,12 @@ TEST_F(TracerTest, OpenRayFilesAppendsOrStartsAfresh) {
     singlet();
     traceOne({0, 10, -50});
     EXPECT_EQ(rays().size(), 4u);
-    addRays = 1;
+    setAddRays(1);
     traceOne({0, 5, -50});
     EXPECT_EQ(rays().size(), 8u);
     EXPECT_EQ(spots().size(), 2u);
     EXPECT_EQ(traceTotals().raysTraced, 2);
-    addRays = 0;
+    setAddRays(0);
     part("screen").radiometer = RadiometerPtr(new CRadiometer(1, 1));
     part("screen").radiometer->AddToBin(0, 0, 5);
     manager->OpenRayFiles(0);
@@ -523,7 +523,7 @@ TEST_F(TracerTest, EscapeStopsTheBundleAndKeepsWhatWasTraced) {
     manager->TraceCollimated(1, 5, 3, 10, 10, 0);
     EXPECT_EQ(spots().size(), 6u); // two rows of three
     EXPECT_EQ(abortRequest, 1);
-    abortRequest = 0;
+    setAbortRequest(0);
     EXPECT_EQ(hooks.lastDone, -1);
 }
 
@@ -553,8 +553,8 @@ int polylines(const std::vector<Point>& rays) {
 TEST_F(TracerTest, BothTracersTakeTheirCoatingsFromTheHandles) {
     singlet();
     surfaceCoatingHook = coatingOfSurface;
-    maxGhosts = 5;
-    fresnelOn = 0;
+    setMaxGhosts(5);
+    setFresnelOn(0);
     traceOne({0, 10, -50});
     EXPECT_EQ(polylines(rays()), 1);
     part("singlet").GetSurfaceHandle(1)->coatingMode = kCoatingFresnel;

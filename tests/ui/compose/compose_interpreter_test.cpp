@@ -34,7 +34,7 @@ class ComposeInterpreterTest : public ::testing::Test {
   protected:
     void SetUp() override {
         resetAllState();
-        programHome = dir.path().string();
+        setProgramHome(dir.path().string());
         registerCommandHandlers();
         write("startup.opt", "");
         doc = std::make_unique<CQelDoc>();

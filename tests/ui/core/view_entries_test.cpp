@@ -100,12 +100,12 @@ TEST_F(ViewEntriesTest, EveryEntryHasAUniqueIdAndRunsWithoutAModel) {
 }
 
 TEST_F(ViewEntriesTest, TraceEntriesFollowSaveRaysAndPresetStoredValues) {
-    saveRays = 0;
+    setSaveRays(0);
     choose("&Analyze>&Raytrace>Cone>Eqsolid...");
-    saveRays = 1;
+    setSaveRays(1);
     choose("&Analyze>&Raytrace>Cone>Eqsolid...");
     choose("&Analyze>&Raytrace>Extended>Oval...");
-    saveRays = 0;
+    setSaveRays(0);
     choose("&Analyze>&Raytrace>Extended>Rectangle...");
     ASSERT_EQ(dialogs.size(), 4u);
     EXPECT_EQ(dialogs[0].path, "raytrace/new/cone/eqsolid/nosave");
@@ -167,14 +167,14 @@ TEST_F(ViewEntriesTest, FixedCommandsReachTheLog) {
 }
 
 TEST_F(ViewEntriesTest, MonochromeGridAndQuickHighlights) {
-    monochrome = 0;
+    setMonochrome(0);
     choose("&View>Monochrome");
     EXPECT_EQ(ui.lines.back(), "set/color/mono");
     EXPECT_EQ(monochrome, 1);
 
     // The grid on presets the dialog with the z increment; off sends nothing.
-    gridIncrements[2] = 12.5;
-    viewGrid = 0;
+    setGridIncrement(2, 12.5);
+    setViewGrid(0);
     choose("&View>Grid");
     ASSERT_EQ(dialogs.size(), 1u);
     EXPECT_EQ(dialogs[0].path, "set/grid");
@@ -260,12 +260,12 @@ TEST_F(ViewEntriesTest, SaveRaysAndSaveSpotsDeleteTheDataFiles) {
     auto touch = [](const std::string& p) { std::ofstream(p) << "x"; };
     touch(rayFilePath());
     touch(spotFilePath());
-    saveRays = 1;
+    setSaveRays(1);
     choose("&Options>SaveRays"); // off: rays.dat goes
     EXPECT_FALSE(fs::exists(rayFilePath()));
     EXPECT_TRUE(fs::exists(spotFilePath()));
     touch(rayFilePath());
-    spotsOff = 0;
+    setSpotsOff(0);
     choose("&Options>SaveSpots"); // check removed: both go
     EXPECT_EQ(spotsOff, 1);
     EXPECT_FALSE(fs::exists(rayFilePath()));
@@ -444,7 +444,8 @@ TEST_F(ViewMouseTest, PointModeSnapsToTheGrid) {
     v.zPaneMap = {0, 0, 1, 1};
     v.selectorMode = kSelectPoint;
     v.gridSnap = 1;
-    gridIncrements[0] = gridIncrements[1] = gridIncrements[2] = 10;
+    for (int axis = 0; axis < 3; ++axis)
+        setGridIncrement(axis, 10);
     view->OnLButtonDown(10, 10);
     view->OnMouseMove(12, 14);
     ASSERT_FALSE(ui.overlays.empty());
@@ -453,7 +454,7 @@ TEST_F(ViewMouseTest, PointModeSnapsToTheGrid) {
     EXPECT_EQ(v.pickedPoint[0], 20.0);
     EXPECT_EQ(v.pickedPoint[1], -20.0);
     // A first increment when the x increment is not above 0.
-    gridIncrements[0] = 0;
+    setGridIncrement(0, 0);
     view->OnLButtonDown(1, 1);
     EXPECT_GT(gridIncrements[0], 0.0);
     EXPECT_EQ(gridIncrements[1], gridIncrements[0]);
@@ -487,7 +488,7 @@ class ViewPaintTest : public ViewTest {};
 TEST_F(ViewPaintTest, AGreyPrinterPageIsBlackOnWhiteUnderItsHeader) {
     run("define/lens lens1");
     run("place/object lens1 0 0 0");
-    viewBox = 1;
+    setViewBox(1);
     HeadlessViewHost host(400, 300);
     RasterSurface page(900, 1200, SurfaceKind::Printer);
     page.erase();
@@ -548,19 +549,21 @@ TEST_F(ViewPaintTest, SolidModeChoosesTheImageAndAutoFletchTheArrowLength) {
         for (int y : {0, 99})
             EXPECT_EQ(console.pixel(x, y), s.pixel(x, y)) << x << "," << y;
     // The four views show no solid image.
-    orthogonalMode = 1;
+    setOrthogonalMode(1);
     RasterSurface t(200, 100);
     t.erase();
     view->OnDraw(host, t);
     EXPECT_NE(t.pixel(100, 50), (Rgb{255, 0, 0}));
-    orthogonalMode = 0;
+    setOrthogonalMode(0);
     setSolidMode(0);
 
     v.autoFletch = 1;
-    fletchOn = 1;
-    workbox.halfSize[0] = 30;
-    workbox.halfSize[1] = 40;
-    workbox.halfSize[2] = 0;
+    setFletchOn(1);
+    WorkboxRecord box = workbox;
+    box.halfSize[0] = 30;
+    box.halfSize[1] = 40;
+    box.halfSize[2] = 0;
+    setWorkbox(box);
     view->OnDraw(host, s);
     EXPECT_DOUBLE_EQ(arrowHeadSize, 2.5);
 }
@@ -575,10 +578,10 @@ TEST_F(ViewEntriesTest, FinishingAViewCommandRepeatsTheStoredTrace) {
     const std::string first = testsupport::readFile(rays);
     ASSERT_FALSE(first.empty());
     std::filesystem::remove(rays);
-    autoRetrace = 0;
+    setAutoRetrace(0);
     view->FinishViewCommand();
     EXPECT_FALSE(std::filesystem::exists(rays));
-    autoRetrace = 1;
+    setAutoRetrace(1);
     view->FinishViewCommand();
     EXPECT_EQ(testsupport::readFile(rays), first);
 
@@ -590,7 +593,7 @@ TEST_F(ViewEntriesTest, FinishingAViewCommandRepeatsTheStoredTrace) {
     view->FinishViewCommand();
     EXPECT_EQ(testsupport::readFile(rays), "");
     noteCommandStart(doc.get());
-    abortRequest = 1;
+    setAbortRequest(1);
     run("show/workbox");
     view->FinishViewCommand();
     EXPECT_EQ(testsupport::readFile(rays), "");

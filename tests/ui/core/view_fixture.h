@@ -88,7 +88,7 @@ class ViewTest : public ::testing::Test {
         resetAllState();
         resetShellState();
         resetBitmapState();
-        programHome = home.path().string();
+        setProgramHome(home.path().string());
         // Files an entry makes in the working directory (plot files) land in the scratch home.
         oldDir = std::filesystem::current_path();
         std::filesystem::current_path(home.path());
@@ -98,7 +98,7 @@ class ViewTest : public ::testing::Test {
         ui.doc = doc.get();
         view = std::make_unique<CQelView>(ui);
         theView = view.get();
-        autoRetrace = 0;
+        setAutoRetrace(0);
     }
     void TearDown() override {
         theView = nullptr;

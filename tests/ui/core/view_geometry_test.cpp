@@ -105,7 +105,7 @@ class ClientToModelTest : public ::testing::Test {
 };
 
 TEST_F(ClientToModelTest, FourViewsMapThroughThePaneUnderThePoint) {
-    orthogonalMode = 1;
+    setOrthogonalMode(1);
     double p[3] = {7, 7, 7};
     EXPECT_TRUE(ClientToModel(30, 60, p)); // x pane: z from x, y from y
     EXPECT_EQ(p[2], 10.0);

@@ -31,7 +31,7 @@ class PropsTest : public ::testing::Test {
     }
     void start() {
         resetAllState();
-        programHome = home.path().string();
+        setProgramHome(home.path().string());
         setenv("MERIDYN_INI", home.file("meridyn.ini").c_str(), 1);
         registerCommandHandlers();
         doc = std::make_unique<CQelDoc>();

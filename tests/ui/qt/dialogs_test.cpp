@@ -371,7 +371,7 @@ TEST_F(DialogTest, IgesExportWritesTheFileWithTheDialogsTexts) {
 
 TEST_F(DialogTest, SolidToolRendersAndRemembersTheStep) {
     start("define/lens/spherical lens\nplace/object lens 0 0 0\n");
-    viewRays = 1; // with the rays shown the wireframe still goes over the image
+    setViewRays(1); // with the rays shown the wireframe still goes over the image
     answers = {DialogAnswer{{{"nx", "16"}, {"ny", "12"}}}};
     viewSeams().toolDialog("Solid...");
     EXPECT_EQ(captions.back(), "Solid Model Display Tool");

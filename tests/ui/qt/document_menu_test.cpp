@@ -281,7 +281,7 @@ TEST_F(DocumentMenuTest, EveryTableRowIsOneEntryAndItsStateFollowsTheModelAtOnce
         return b;
     };
     QAction* intensity = window->action(32962);
-    autoRedraw = 0; // no repaint to bring them up to date
+    setAutoRedraw(0); // no repaint to bring them up to date
     window->tree()->SelectTreeItem("lens1", 1);
     QCoreApplication::processEvents();
     EXPECT_FALSE(intensity->isEnabled());

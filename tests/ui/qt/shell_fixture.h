@@ -42,11 +42,11 @@ class ShellTest : public ::testing::Test {
   protected:
     void SetUp() override {
         application();
-        programHome = home.path().string();
+        setProgramHome(home.path().string());
         setenv("MERIDYN_INI", home.file("meridyn.ini").c_str(), 1);
         // Each test under CTest runs in a process of its own; run together, they start afresh.
         resetAllState();
-        programHome = home.path().string();
+        setProgramHome(home.path().string());
         registerCommandHandlers();
     }
     void TearDown() override {

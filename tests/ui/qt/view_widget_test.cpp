@@ -37,7 +37,7 @@ class ViewWidgetTest : public ShellTest {
   protected:
     MainWindow& startLens() {
         start(kTwoLenses);
-        autoRetrace = 0;
+        setAutoRetrace(0);
         window->view()->resize(640, 480);
         window->updateAllViews();
         return *window;

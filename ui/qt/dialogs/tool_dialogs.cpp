@@ -404,7 +404,7 @@ bool runToolDialog(const std::string& entry, const ToolContext& c) {
         const int w = c.view ? c.view->ui().clientWidth() : 0;
         const int h = c.view ? c.view->ui().clientHeight() : 0;
         setEyeDistance(solidEyeDistance(viewDistance, halfSizes()));
-        memsplit = 1;
+        setMemsplit(1);
         auto d = makeSolidDialog(w, h, parent);
         if (runDialog(*d) == QDialog::Accepted) {
             toolDialogState().solidStep = d->findChild<QSlider*>("step")->value();
@@ -418,7 +418,7 @@ bool runToolDialog(const std::string& entry, const ToolContext& c) {
         }
         if (solidMode == 0) setSolidMode(2);
         setViewModes(1, filmMode, energyMode, 0);
-        orthogonalMode = 0;
+        setOrthogonalMode(0);
         redraw(c);
     } else if (entry == "IGES export...") {
         if (c.view) c.view->SetViewType(0);
@@ -459,8 +459,8 @@ bool runToolDialog(const std::string& entry, const ToolContext& c) {
     } else if (entry == "PlotScaling...") {
         auto d = makePlotScalingDialog(parent);
         if (runDialog(*d) == QDialog::Accepted) {
-            autoplot = d->radio("method") == 0 ? 1 : 0;
-            if (!autoplot) plotmax = d->numberOr("value", plotmax);
+            setAutoplot(d->radio("method") == 0 ? 1 : 0);
+            if (!autoplot) setPlotmax(d->numberOr("value", plotmax));
         }
     } else if (entry == "Replicate...") {
         auto d = makeReplicateDialog(parent);
