@@ -270,7 +270,7 @@ int main(int argc, char** argv) {
     // A home without a start-up macro is no error of the run, though the attempt says so.
     const bool startupPresent = fs::exists("startup.opt") || fs::exists("startup.mac");
     doc.OnNewDocument();
-    if (!startupPresent) messageState().errorsReported = 0;
+    if (!startupPresent) setErrorsReported(0);
     afterCommand(view, picture);
 
     if (!macroNames.empty()) {

@@ -41,6 +41,10 @@ void setRedefineMode(int mode) {
     readerState().redefineMode = mode;
 }
 
+void setRedefineTarget(const std::string& name) {
+    readerState().redefineTarget = name;
+}
+
 int lineLengthTrimmed(const std::string& text, int limit) {
     int n = static_cast<int>(std::min(text.size(), static_cast<std::size_t>(limit)));
     while (n > 0 && text[static_cast<std::size_t>(n) - 1] == ' ')

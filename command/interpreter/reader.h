@@ -70,6 +70,8 @@ void setEchoOn(int on);
 void setVerboseOn(int on);
 // The document's replay, the part commands, the window's dialogs and test fixtures.
 void setRedefineMode(int mode);
+// The part commands, naming the part a redefinition replaces.
+void setRedefineTarget(const std::string& name);
 
 // The length of `text` cut to `limit`, less trailing blanks.
 int lineLengthTrimmed(const std::string& text, int limit);

@@ -179,6 +179,14 @@ void setProgramHome(const std::string& path) {
     messageState().programHome = path;
 }
 
+void setErrorsReported(int count) {
+    messageState().errorsReported = count;
+}
+
+void setScreenLineCount(int count) {
+    messageState().screenLineCount = count;
+}
+
 void resetMessageState() {
     closeOutputFiles();
     auto mirror = messageState().screenMirror;

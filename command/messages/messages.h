@@ -111,6 +111,10 @@ void setErrorPopup(int value);
 // The home folder: the start-up that enters it, the document that falls back on the current
 // folder, and test fixtures.
 void setProgramHome(const std::string& path);
+// The console start-up, which does not count a missing start-up macro as an error of the run.
+void setErrorsReported(int count);
+// The window's history, which counts the screen file's lines again when it reloads them.
+void setScreenLineCount(int count);
 
 int outText(OutputChannel channel, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void errorText(OutputChannel channel, const char* format, ...)

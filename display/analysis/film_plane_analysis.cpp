@@ -202,6 +202,10 @@ FilmPlaneState& filmPlaneState() {
     return s;
 }
 
+void setSpotColourByEnergy(int on) {
+    filmPlaneState().spotColourByEnergy = on;
+}
+
 void resetFilmPlaneState() {
     closeSpotFile();
     filmPlaneState() = FilmPlaneState{};

@@ -42,6 +42,8 @@ struct FilmPlaneState {
 FilmPlaneState& filmPlaneState();
 // Frees the grid, closes the spot file's read and restores the start values.
 void resetFilmPlaneState();
+// The window's Window > ColorSpotsByEnergy switch.
+void setSpotColourByEnergy(int on);
 
 // The analysis options are the settings: percent of the normalisation, cells keep the density
 // over the normalisation, normalise by the traced energy rather than the film's.

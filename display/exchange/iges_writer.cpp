@@ -83,6 +83,15 @@ IgesState& igesState() {
     return s;
 }
 
+void setIgesExport(const IgesHeader& header, const std::string& intermediateFile,
+                   const std::string& outputDirectory, const std::string& outputName) {
+    IgesState& s = igesState();
+    s.header = header;
+    s.intermediateFile = intermediateFile;
+    s.outputDirectory = outputDirectory;
+    s.outputName = outputName;
+}
+
 void resetIgesState() {
     igesState() = IgesState{};
 }

@@ -41,6 +41,10 @@ struct IgesState {
 };
 
 IgesState& igesState();
+// The window's IGES dialog: the header texts, the line records to convert and where the IGES file
+// goes.
+void setIgesExport(const IgesHeader& header, const std::string& intermediateFile,
+                   const std::string& outputDirectory, const std::string& outputName);
 // Restores the default header texts and names and clears the counters.
 void resetIgesState();
 

@@ -550,7 +550,8 @@ void ViewMenus::windowMenu() {
     add(0, "&Window>GridSnap>SnapOff..", [&st] { st.gridSnap = 0; }, {},
         check([](const ViewSnapshot& s) { return s.gridSnap == 0; }));
     toggle("&Window>FletchRays>AutoFletch", st.autoFletch, kNone);
-    toggle("&Window>ColorSpotsByEnergy", filmPlaneState().spotColourByEnergy, kNone);
+    toggle("&Window>ColorSpotsByEnergy", filmPlaneState().spotColourByEnergy, setSpotColourByEnergy,
+           kNone);
 
     add(0, "&Window>SetWorkbox...", tool("SetWorkbox..."));
     add(0, "&Window>Perspective...", tool("Perspective..."));

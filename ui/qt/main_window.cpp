@@ -321,9 +321,11 @@ void MainWindow::refreshObjectTree() {
 }
 
 void MainWindow::reloadHistory() {
-    auto& m = messageState();
+    const auto& m = messageState();
     flushOutputFiles();
-    historyModel_.reload(m.screenOutPath, m.screenLineCount);
+    int lineCount = m.screenLineCount;
+    historyModel_.reload(m.screenOutPath, lineCount);
+    setScreenLineCount(lineCount);
     const auto& entries = historyModel_.entries();
     const QSignalBlocker block(history_);
     // Usually the combo already holds most of the new list: lines scrolled off the front are

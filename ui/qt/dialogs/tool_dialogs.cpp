@@ -435,22 +435,20 @@ bool runToolDialog(const std::string& entry, const ToolContext& c) {
         std::error_code ec;
         if (std::filesystem::exists(records, ec)) {
             // The export behind --iges, with the dialog's texts where they are given.
-            IgesState& s = igesState();
-            s.header = IgesHeader{};
+            IgesHeader header;
             auto given = [&d](const char* key, std::string& into) {
                 if (!d->text(key).empty()) into = d->text(key);
             };
-            given("author", s.header.author);
-            given("organisation", s.header.organisation);
-            given("newProductId", s.header.senderProductId);
-            given("productId", s.header.receiverProductId);
-            std::string output = s.outputName;
+            given("author", header.author);
+            given("organisation", header.organisation);
+            given("newProductId", header.senderProductId);
+            given("productId", header.receiverProductId);
+            std::string output = igesState().outputName;
             given("file", output);
-            s.header.fileName = std::filesystem::path(output).filename().string();
-            s.intermediateFile = records;
+            header.fileName = std::filesystem::path(output).filename().string();
             // A relative name is taken from the home.
-            s.outputDirectory = std::filesystem::path(output).is_absolute() ? "" : programHome;
-            s.outputName = output;
+            setIgesExport(header, records,
+                          std::filesystem::path(output).is_absolute() ? "" : programHome, output);
             writeIgesFile();
             std::filesystem::remove(records, ec); // also when the conversion failed
         }
