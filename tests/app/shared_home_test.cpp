@@ -99,8 +99,18 @@ TEST(SharedHome, TemporariesOfAKilledProgramAreRemovedByTheNext) {
             n += e.path().filename().string().rfind(".m.opt.", 0) == 0;
         return n;
     };
-    for (int i = 0; i < 20000 && temporaries() == 0; ++i)
+    // The program is stopped before the temporary is counted again: a busy machine may otherwise
+    // let the save finish between the look and the kill.
+    for (int i = 0; i < 20000; ++i) {
+        if (temporaries() > 0) {
+            ::kill(pid, SIGSTOP);
+            int status = 0;
+            ::waitpid(pid, &status, WUNTRACED);
+            if (temporaries() > 0) break;
+            ::kill(pid, SIGCONT);
+        }
         std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
     ::kill(pid, SIGKILL);
     finish(pid);
     ASSERT_GT(temporaries(), 0u) << "no save was caught at work";
