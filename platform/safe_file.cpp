@@ -1,6 +1,8 @@
 #include "platform/safe_file.h"
 
 #include <cerrno>
+#include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -40,6 +42,27 @@ void journalTemporary(const std::string& path) {
     } while (n < 0 && errno == EINTR);
 }
 
+// Six letters or digits that differ from call to call and from process to process; a name taken
+// already is tried again with the next.
+std::string temporarySuffix() {
+    static std::uint64_t calls = 0;
+    std::uint64_t x =
+        static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+        (static_cast<std::uint64_t>(::getpid()) << 32) ^ (++calls * 0x9E3779B97F4A7C15ull);
+    // The finalizer of splitmix64, so that neighbouring inputs give unrelated names.
+    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+    x ^= x >> 31;
+    static constexpr char kLetters[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::string suffix(6, 'A');
+    for (char& c : suffix) {
+        c = kLetters[x % 62];
+        x /= 62;
+    }
+    return suffix;
+}
+
 mode_t currentUmask() {
     mode_t mask = ::umask(0);
     ::umask(mask);
@@ -77,13 +100,23 @@ std::optional<fs::path> replacementTarget(const fs::path& path, std::string* why
 
 TempFile makeTempBeside(const fs::path& target) {
     TempFile t;
-    std::string name = "." + target.filename().string() + ".XXXXXX";
-    std::string pattern = target.has_parent_path() ? (target.parent_path() / name).string() : name;
-    int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-    if (fd < 0) return t;
-    t.fd = fd;
-    t.path = pattern;
-    journalTemporary(pattern);
+    const std::string name = "." + target.filename().string() + ".";
+    const std::string stem =
+        target.has_parent_path() ? (target.parent_path() / name).string() : name;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string path = stem + temporarySuffix();
+        // Named in the journal before it exists: a program killed between the two leaves a name
+        // the next start passes over, never a file that no journal names.
+        journalTemporary(path);
+        const int fd =
+            ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            t.fd = fd;
+            t.path = path;
+            return t;
+        }
+        if (errno != EEXIST) return t;
+    }
     return t;
 }
 
@@ -114,8 +147,8 @@ int removeJournaledTemporaries(int fd) {
         if (end == std::string::npos) break; // a line the killed program did not finish
         const std::string path = text.substr(start, end - start);
         struct stat st {};
-        if (!temporaryName(fs::path(path).filename().string()) ||
-            ::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
+        if (!temporaryName(fs::path(path).filename().string()) || ::lstat(path.c_str(), &st) != 0 ||
+            !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
             continue;
         if (::unlink(path.c_str()) == 0) ++removed;
     }
