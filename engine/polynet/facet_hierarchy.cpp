@@ -308,7 +308,8 @@ void keepSpare(std::unique_ptr<FacetHierarchy> hierarchy) {
 void polynetFacetsChanged(PolynetRecord* net) {
     if (!net) return;
     auto& st = facetHierarchyState();
-    if (!st.scratch) st.scratch = std::make_shared<FacetHierarchyScratch>();
+    // The build hands its working space back empty: nothing of it is worth keeping.
+    FacetHierarchyScratch work;
     std::unique_ptr<FacetHierarchy>* slot = ownSlot(net);
     // A slot the net names but another net's hierarchy holds (the net's record was handed out
     // again) is not the net's to overwrite.
@@ -316,7 +317,7 @@ void polynetFacetsChanged(PolynetRecord* net) {
     if (slot && *slot) {
         // Built again in place: the build reads only the net's records, and a second copy
         // beside the first would double the memory of a large net.
-        (*slot)->build(net, *st.scratch);
+        (*slot)->build(net, work);
         return;
     }
     std::unique_ptr<FacetHierarchy> hierarchy;
@@ -326,7 +327,7 @@ void polynetFacetsChanged(PolynetRecord* net) {
     } else {
         hierarchy = std::make_unique<FacetHierarchy>();
     }
-    hierarchy->build(net, *st.scratch);
+    hierarchy->build(net, work);
     if (!slot) {
         auto free = std::find(st.slots.begin(), st.slots.end(), nullptr);
         if (free == st.slots.end()) free = st.slots.insert(st.slots.end(), nullptr);

@@ -115,7 +115,6 @@ const FacetHierarchy* facetHierarchyOf(const PolynetRecord* net);
 struct FacetHierarchyState {
     std::vector<std::unique_ptr<FacetHierarchy>> slots;
     std::vector<std::unique_ptr<FacetHierarchy>> spares;
-    std::shared_ptr<FacetHierarchyScratch> scratch; // the working space of the builds
 };
 FacetHierarchyState& facetHierarchyState();
 void resetFacetHierarchies();

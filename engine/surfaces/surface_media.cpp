@@ -4,18 +4,14 @@
 
 #include "engine/surfaces/surface_geometry.h"
 
-namespace {
-// Constant-initialised (its constructors are constexpr), so no use can come before it; at file
-// scope, so the media lookup of every hit reaches it without a guard or a call.
-constinit SurfaceMediaState mediaState;
-} // namespace
+constinit SurfaceMediaState surface_media_detail::state;
 
 SurfaceMediaState& surfaceMediaState() {
-    return mediaState;
+    return surface_media_detail::state;
 }
 
 void resetSurfaceMediaState() {
-    mediaState = SurfaceMediaState{};
+    surface_media_detail::state = SurfaceMediaState{};
 }
 
 // resolveIndex for what is not a positive index.
@@ -23,7 +19,7 @@ double resolveTableIndex(double index) {
     if (index == 0) return 1.0;
     if (!(index < 0)) return index;
     const double k = -index;
-    const auto& table = mediaState.indexTable;
+    const auto& table = surface_media_detail::state.indexTable;
     if (!(k < static_cast<double>(table.size()))) return 1.0;
     return table[static_cast<std::size_t>(k)];
 }
@@ -65,7 +61,7 @@ void surfaceMedia(SurfaceRecord* surface, const Vec3& localPoint, const Vec3& lo
                   const Vec3* knownNormal) {
     if (!surface) return;
     const double x = normalDotDirection(surface, localPoint, localDirection, knownNormal);
-    auto& s = mediaState;
+    auto& s = surface_media_detail::state;
     if (surface->side * x <= 0) {
         surfaceOwnMedium(surface->inside, index, absorptivity, luminance);
         s.currentSurfaceObject = surface->surfaceHandle;

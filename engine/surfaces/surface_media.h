@@ -14,11 +14,19 @@ struct SurfaceMediaState {
     CSurfaceHandle* currentSurfaceObject = nullptr;
 };
 
+namespace surface_media_detail {
+// At namespace scope and constant-initialised, so that the names below are the fields' own
+// addresses: the bundle tracer reads the surface object after every hit's media lookup.
+extern constinit SurfaceMediaState state;
+} // namespace surface_media_detail
+
 SurfaceMediaState& surfaceMediaState();
 void resetSurfaceMediaState();
 
-inline const std::vector<double>& refractiveIndexTable = surfaceMediaState().indexTable;
-inline CSurfaceHandle* const& currentSurfaceObject = surfaceMediaState().currentSurfaceObject;
+inline constexpr const std::vector<double>& refractiveIndexTable =
+    surface_media_detail::state.indexTable;
+inline constexpr CSurfaceHandle* const& currentSurfaceObject =
+    surface_media_detail::state.currentSurfaceObject;
 
 // The index a surface's own value stands for: 0 (a surface given no medium) is air, 1.0; -k is
 // entry k of the table (1.0 outside it); any other value is the index itself.
