@@ -8,7 +8,6 @@
 // could not be run or an output (the settings file among them) could not be written; 2 for bad
 // options, an unusable home, a home another program holds or whose lock cannot be held; 130
 // after Ctrl-C, 143 after SIGTERM, 129 after SIGHUP.
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <csignal>
@@ -16,6 +15,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <string>
+#include <strings.h>
 #include <unistd.h>
 #include <vector>
 
@@ -101,13 +101,7 @@ std::string macroArgument(const std::string& given, const std::string& absolute,
 
 // A picture is a PNG: a name without that ending is another file given in the wrong place.
 bool pictureName(const std::string& name) {
-    constexpr std::string_view kEnding = ".png";
-    if (name.size() <= kEnding.size()) return false;
-    for (std::size_t i = 0; i < kEnding.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(name[name.size() - kEnding.size() + i])) !=
-            kEnding[i])
-            return false;
-    return true;
+    return name.size() > 4 && strcasecmp(name.c_str() + name.size() - 4, ".png") == 0;
 }
 
 // An output of the command line never replaces one of the program's own files, nor a FILE of

@@ -26,6 +26,13 @@ void onTermination(int signal) {
     receivedTermination = signal;
     requestConsoleEscape();
 }
+
+// True when `path`, a link there not followed, still names the file `file` describes.
+bool namesFile(const std::string& path, const struct stat& file) {
+    struct stat named {};
+    return ::lstat(path.c_str(), &named) == 0 && named.st_dev == file.st_dev &&
+           named.st_ino == file.st_ino;
+}
 } // namespace
 
 void ensureStandardDescriptors() {
@@ -95,10 +102,7 @@ FileLock::Result FileLock::acquire(const std::string& lockPath, bool wait, std::
                                      : failed(std::string("cannot be locked (") +
                                               std::strerror(errno) + ")");
         // A lock on a file that no longer has the name locks nothing another program can see.
-        struct stat named {};
-        if (::lstat(lockPath.c_str(), &named) == 0 && named.st_dev == opened.st_dev &&
-            named.st_ino == opened.st_ino)
-            return Result::Locked;
+        if (namesFile(lockPath, opened)) return Result::Locked;
         release();
     }
     return failed("keeps being replaced");
@@ -131,10 +135,8 @@ FileLock::Result FileLock::lockDescriptor(int fd, bool wait) {
 
 void FileLock::releaseAndRemove(const std::string& lockPath) {
     if (fd_ < 0) return;
-    struct stat locked {}, named {};
-    if (::fstat(fd_, &locked) == 0 && ::lstat(lockPath.c_str(), &named) == 0 &&
-        named.st_dev == locked.st_dev && named.st_ino == locked.st_ino)
-        ::unlink(lockPath.c_str());
+    struct stat locked {};
+    if (::fstat(fd_, &locked) == 0 && namesFile(lockPath, locked)) ::unlink(lockPath.c_str());
     release();
 }
 

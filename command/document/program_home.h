@@ -27,10 +27,9 @@ class ProgramHome {
     ProgramHome(const ProgramHome&) = delete;
     ProgramHome& operator=(const ProgramHome&) = delete;
     // Takes the lock on the home's meridyn.lock, held while this object lives (after enter), which
-    // then removes the file;
-    // `why` says what is wrong with a lock file that cannot be locked. Holding it, removes the
-    // temporary files a killed program of this home left behind, and keeps the names of the
-    // temporaries this one makes in the lock file.
+    // then removes the file; `why` says what is wrong with a lock file that cannot be locked.
+    // Holding it, removes the temporary files a killed program of this home left behind, and
+    // keeps the names of the temporaries this one makes in the lock file.
     platform::FileLock::Result lock(std::string* why = nullptr);
 
     static constexpr const char* kLockName = "meridyn.lock";

@@ -1,5 +1,6 @@
 // Word steps of a logical command: numbers and aliases, the split into the parsed command and
 // the marking of block-IF words.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -66,10 +67,11 @@ bool aliasExpand(std::string& word) {
 
 void parseNumerics(std::string& command) {
     auto& p = parsedCommand();
-    for (int i = 0; i < kMaxNumerics; ++i) {
-        p.numericValues[i] = 0;
-        p.numericGiven[i] = 0;
-    }
+    auto clearNumerics = [&p] {
+        std::fill(std::begin(p.numericValues), std::end(p.numericValues), 0.0);
+        std::fill(std::begin(p.numericGiven), std::end(p.numericGiven), 0);
+    };
+    clearNumerics();
     readerState().aliasExpanded = 0;
     std::size_t pos = command.find(' ');
     if (pos == std::string::npos) return;
@@ -91,10 +93,7 @@ void parseNumerics(std::string& command) {
         // Every command takes its numbers from here: one refusal keeps infinity out of all.
         if (number ? !std::isfinite(value) : assignsNonFiniteNumber(word)) {
             reportNonFiniteNumber(typed);
-            for (int i = 0; i < kMaxNumerics; ++i) {
-                p.numericValues[i] = 0;
-                p.numericGiven[i] = 0;
-            }
+            clearNumerics();
             command = "noop";
             return;
         }

@@ -61,19 +61,17 @@ int& misses() {
     return count;
 }
 
+int& nonFinite() {
+    static int count = 0;
+    return count;
+}
+
 const char* skipBlanks(const char* p) {
     while (*p && std::isspace(static_cast<unsigned char>(*p)))
         ++p;
     return p;
 }
 
-} // namespace
-
-namespace {
-int& nonFinite() {
-    static int count = 0;
-    return count;
-}
 } // namespace
 
 std::string numberText(double value) {
