@@ -278,7 +278,7 @@ std::vector<std::string> replayedNetNames() {
     for (std::size_t i = 0; i < nets.size(); ++i) {
         std::string name = nets[i].name;
         if (beginsWithDigit(name)) {
-            name = std::string(objectKindName(kTypePolynet)).substr(0, 4) + std::to_string(i + 1);
+            name = partNameStem(kTypePolynet, static_cast<int>(i + 1));
             while (std::find(names.begin(), names.end(), name) != names.end())
                 name += "x";
         }
