@@ -259,10 +259,6 @@ bool writeWholeLines(CPart& part, OutputChannel stream, void (CPart::*write)(Out
     return fits;
 }
 
-} // namespace
-
-namespace {
-
 // The saved polynet lines make every net again, in order and under the name it was started
 // under: the renamed ones take their names before the parts are written, and the nets deleted
 // since go again after them (so that no part takes a slot a deleted net held while the parts

@@ -539,10 +539,6 @@ void writeSpotDirection(OutputChannel stream, const SpotRecord& r) {
             r.direction.y, r.direction.z, r.energy, r.objectNumber, r.surfaceNumber);
 }
 
-} // namespace
-
-namespace {
-
 // Escape during a listing of the spot file: it ends after its last whole line.
 bool listingStopped(EscapePoll& poll, OutputChannel stream) {
     if (!poll.stop()) return false;
