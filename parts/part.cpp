@@ -199,10 +199,13 @@ int CPart::UpdateIndices() {
     return 1;
 }
 
+std::string partNameStem(int typeCode, int number) {
+    return std::string(objectKindName(typeCode)).substr(0, 4) + std::to_string(number);
+}
+
 std::string MakePartName(CPartList& list, const ObjectRecord* object) {
     if (!object) return std::string();
-    std::string name =
-        std::string(objectKindName(object->typeCode)).substr(0, 4) + std::to_string(object->number);
+    std::string name = partNameStem(object->typeCode, object->number);
     // The name becomes an alias too, which an alias of that name would refuse.
     while (list.FindPart(name) || aliasFindByName(name.c_str()))
         name += 'x';

@@ -193,6 +193,8 @@ std::string quotedText(const std::string& text);
 // characters of its kind name and its number ("lens12"), with "x" appended until no part and no
 // alias has the name ("lens12x").
 std::string MakePartName(CPartList& list, const ObjectRecord* object);
+// MakePartName's name before any "x": the first four characters of the kind name and the number.
+std::string partNameStem(int typeCode, int number);
 
 // The name of the catalog glass of the part that owns the surface; false when it has none.
 bool GetObjectMaterialName(std::string& name, const SurfaceRecord* surface);

@@ -259,10 +259,6 @@ bool writeWholeLines(CPart& part, OutputChannel stream, void (CPart::*write)(Out
     return fits;
 }
 
-} // namespace
-
-namespace {
-
 // The saved polynet lines make every net again, in order and under the name it was started
 // under: the renamed ones take their names before the parts are written, and the nets deleted
 // since go again after them (so that no part takes a slot a deleted net held while the parts
@@ -278,7 +274,7 @@ std::vector<std::string> replayedNetNames() {
     for (std::size_t i = 0; i < nets.size(); ++i) {
         std::string name = nets[i].name;
         if (beginsWithDigit(name)) {
-            name = std::string(objectKindName(kTypePolynet)).substr(0, 4) + std::to_string(i + 1);
+            name = partNameStem(kTypePolynet, static_cast<int>(i + 1));
             while (std::find(names.begin(), names.end(), name) != names.end())
                 name += "x";
         }

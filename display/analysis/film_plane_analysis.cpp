@@ -87,6 +87,11 @@ double normalisation(double filmEnergy) {
     return n != 0.0 && std::isfinite(n) ? n : 1.0;
 }
 
+// A cell's energy as the tables print it: in percent mode, a percentage of the normalisation.
+double shownEnergy(const FilmCell& cell, double norm) {
+    return percentMode() ? cell.energy / norm * 100.0 : cell.energy;
+}
+
 // The trace's own totals, which every report prints.
 bool totalsFinite() {
     const TraceTotals& t = traceTotals();
@@ -363,14 +368,11 @@ bool filmPlaneReport(OutputChannel output, int nx, int ny, double cx, double cy,
     const bool alongX = ny == 1 && s.filmAxisTitle != kFilmAxisY;
     const double inc = alongX ? incX : incY, half = alongX ? hx : hy, centre = alongX ? cx : cy;
     const int count = nx * ny;
-    auto energyOf = [&](const FilmCell& cell) {
-        return percentMode() ? cell.energy / norm * 100.0 : cell.energy;
-    };
     auto densityOf = [&](const FilmCell& cell) { return cell.energy / area / norm; };
     bool finite = totalsFinite() && std::isfinite(filmEnergy / area);
     for (int k = 0; k < count && finite; ++k) {
         const FilmCell& cell = s.cells[static_cast<std::size_t>(k)];
-        finite = std::isfinite(energyOf(cell)) && std::isfinite(densityOf(cell));
+        finite = std::isfinite(shownEnergy(cell, norm)) && std::isfinite(densityOf(cell));
     }
     if (!finite) return refuseOverflow();
     const TraceTotals& t = traceTotals();
@@ -390,8 +392,8 @@ bool filmPlaneReport(OutputChannel output, int nx, int ny, double cx, double cy,
         FilmCell& cell = s.cells[static_cast<std::size_t>(k)];
         const double position = centre - half + (k + 0.5) * inc;
         const double density = densityOf(cell);
-        outText(output, "    %lg, %5d,    %f,   %lg\n", position, cell.hits, energyOf(cell),
-                density);
+        outText(output, "    %lg, %5d,    %f,   %lg\n", position, cell.hits,
+                shownEnergy(cell, norm), density);
         if (storeNormalised()) cell.energy = density;
     }
     if (outside) outText(output, "\nNOTE: %d film plane rays fell outside the grid.\n", outside);
@@ -439,9 +441,6 @@ int encircledEnergy(int detector, double radius, int buckets, const std::string&
     s.xLow = 0.0;
     s.xHigh = radius;
     const double norm = normalisation(filmEnergy);
-    auto energyOf = [&](const FilmCell& cell) {
-        return percentMode() ? cell.energy / norm * 100.0 : cell.energy;
-    };
     auto circleOf = [&](int k) {
         const double outer = (k + 1) * width;
         const double circle = kPi * outer * outer;
@@ -451,7 +450,7 @@ int encircledEnergy(int detector, double radius, int buckets, const std::string&
     bool finite = totalsFinite() && std::isfinite(filmEnergy);
     double sum = 0.0;
     for (int k = 0; k < buckets && finite; ++k) {
-        sum += energyOf(s.cells[static_cast<std::size_t>(k)]);
+        sum += shownEnergy(s.cells[static_cast<std::size_t>(k)], norm);
         finite = std::isfinite(sum) && std::isfinite(sum / circleOf(k));
     }
     if (!finite) return drop(refuseOverflow());
@@ -470,7 +469,7 @@ int encircledEnergy(int detector, double radius, int buckets, const std::string&
     for (int k = 0; k < buckets; ++k) {
         if (poll.stop()) return drop(stopReport());
         FilmCell& cell = s.cells[static_cast<std::size_t>(k)];
-        const double energy = energyOf(cell);
+        const double energy = shownEnergy(cell, norm);
         sum += energy;
         outText(o, "    %7f, %5d,    %9f,  %lg,         %lg\n", (k + 1) * width, cell.hits, energy,
                 sum, sum / circleOf(k));
@@ -539,10 +538,6 @@ void writeSpotDirection(OutputChannel stream, const SpotRecord& r) {
     outText(stream, "%15.9lg,  %15.9lg,  %15.9lg,  %7.5f,  %3d,  %3d\n", r.direction.x,
             r.direction.y, r.direction.z, r.energy, r.objectNumber, r.surfaceNumber);
 }
-
-} // namespace
-
-namespace {
 
 // Escape during a listing of the spot file: it ends after its last whole line.
 bool listingStopped(EscapePoll& poll, OutputChannel stream) {

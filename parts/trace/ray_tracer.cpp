@@ -133,9 +133,6 @@ void CRayTracer::StartTrace(ObjectRecord* object) {
     applyCatalogIndex(mediumPart, mediumIndex);
 }
 
-
-
-
 int CRayTracer::TraceAllWavelengths(const Vec3& p, const Vec3& d, ObjectRecord* object, int extra) {
     // Also a source ray that no weight lets through is a place to stop.
     if (escapePoll.stop()) return 0;
@@ -247,7 +244,6 @@ bool CRayTracer::FarSide(SurfaceRecord* hit, CPart* hitPart, const Vec3& localPo
     applyCatalogIndex(part2, n2);
     return true;
 }
-
 
 void CRayTracer::Trace(SegmentResult& r) {
     r.clear();
@@ -446,8 +442,6 @@ void CRayTracer::Trace(SegmentResult& r) {
     }
 }
 
-
-
 int CRayTracer::TraceSourceRay(const Vec3& p, const Vec3& d, ObjectRecord* object, int extra) {
     depthStops_ = 0;
     const int traced = FollowTree(p, d, object, extra);
@@ -513,5 +507,3 @@ int CRayTracer::FollowTree(const Vec3& p, const Vec3& d, ObjectRecord* object, i
         ++recordIndex;
     }
 }
-
-
