@@ -203,7 +203,7 @@ class ViewMenus {
                 int id = 0);
     // A shared setting the window switches straight: read through its alias, written through
     // its setter.
-    void toggle(std::string path, const int& flag, void (*set)(int), int after,
+    void toggle(std::string path, const int& flag, std::function<void(int)> set, int after,
                 std::function<void()> also = {}, int id = 0);
     void selectorMode(const char* path, int mode, int id);
     std::function<void()> type(int t) const;
@@ -306,17 +306,11 @@ std::function<void()> ViewMenus::objectCommand(const char* verb) const {
 
 void ViewMenus::toggle(std::string path, int& flag, int after, std::function<void()> also,
                        int id) {
-    CQelView* v = view_;
     int* f = &flag;
-    add(id, std::move(path), [v, f, after, also] {
-        *f = !*f;
-        if (also) also();
-        if (after & kFinish) v->FinishViewCommand();
-        if (after & kRedraw) v->RedrawIfAutoRedraw();
-    }, {}, check([f](const ViewSnapshot&) { return *f != 0; }));
+    toggle(std::move(path), flag, [f](int on) { *f = on; }, after, std::move(also), id);
 }
 
-void ViewMenus::toggle(std::string path, const int& flag, void (*set)(int), int after,
+void ViewMenus::toggle(std::string path, const int& flag, std::function<void(int)> set, int after,
                        std::function<void()> also, int id) {
     CQelView* v = view_;
     const int* f = &flag;

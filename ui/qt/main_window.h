@@ -64,6 +64,8 @@ class MainWindow : public QMainWindow, public DocumentHooks {
     CQelDoc& document() { return *doc_; }
     // Puts the keyboard into the command line.
     void focusCommandLine();
+    // Runs one execute operation with the input guard up (the view's operations too).
+    void guarded(const std::function<void()>& run);
     Prompts& prompts() { return *prompts_; }
     QtPlatformHooks& platformHooks() { return *platform_; }
     ViewWidget* view() const { return view_; }
@@ -160,8 +162,6 @@ class MainWindow : public QMainWindow, public DocumentHooks {
     void updateTitle();
     bool saveTo(const std::string& path);
     void openDocument(const std::string& path);
-    // Runs one execute operation with the input guard up.
-    void guarded(const std::function<void()>& run);
     void onTreeSelected(const std::string& label, int surface);
     void onTreeRename(const std::string& labelBefore, const std::string& newText);
 

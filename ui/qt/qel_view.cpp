@@ -106,32 +106,20 @@ CQelDoc* QelView::document() {
     return &window_.document();
 }
 
-void QelView::guarded(const std::function<void()>& run) {
-    if (!window_.platformHooks().commandRunning()) {
-        noteCommandStart(&window_.document());
-        window_.platformHooks().newCommandProgress();
-    }
-    window_.platformHooks().beginCommand();
-    window_.updateActions();
-    run();
-    window_.platformHooks().endCommand();
-    window_.updateActions();
-}
-
 void QelView::executeCommand() {
-    guarded([this] { window_.document().ExecuteCommand(); });
+    window_.guarded([this] { window_.document().ExecuteCommand(); });
 }
 
 void QelView::executeLine() {
-    guarded([this] { window_.document().ExecuteLine(); });
+    window_.guarded([this] { window_.document().ExecuteLine(); });
 }
 
 void QelView::runCommandLoop() {
-    guarded([this] { window_.document().RunCommandLoop(); });
+    window_.guarded([this] { window_.document().RunCommandLoop(); });
 }
 
 void QelView::runAsCommand(const std::function<void()>& work) {
-    guarded(work);
+    window_.guarded(work);
 }
 
 bool QelView::commandRunning() const {

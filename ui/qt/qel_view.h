@@ -67,8 +67,6 @@ class QelView : public QObject, public ViewUi {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    void guarded(const std::function<void()>& run);
-
     MainWindow& window_;
     ViewWidget* widget_;
     CQelView core_;

@@ -1,20 +1,15 @@
 #include "ui/qt/pages/alt_surface_page.h"
 
 #include <QButtonGroup>
-#include <QGridLayout>
-#include <QPushButton>
 #include <algorithm>
 
 AltSurfacePage::AltSurfacePage(const PageContext& context)
     : PropertyPage(context, "AltSurfs", "Apply Now") {
-    QWidget* page = this;
-    auto* grid = static_cast<QGridLayout*>(page->layout());
-    altType_ = addRadios(page, "Type", {"None", "Toric", "Aspheric", "Fresnel", "Grating", "Other"},
-                         "type");
-    fresnelKind_ = addRadios(page, "Fresnel", {"Radial", "X cylindrical", "Y cylindrical"}, "kind");
-    altValues_ = addValues(page, {}, 6, "value");
-    grid->addWidget(apply_, grid->rowCount(), 1);
-    connect(apply_, &QPushButton::clicked, this, [this] { applyAltSurface(); });
+    altType_ =
+        addRadios("Type", {"None", "Toric", "Aspheric", "Fresnel", "Grating", "Other"}, "type");
+    fresnelKind_ = addRadios("Fresnel", {"Radial", "X cylindrical", "Y cylindrical"}, "kind");
+    altValues_ = addValues({}, 6, "value");
+    addApply([this] { applyAltSurface(); });
     connect(altType_, &QButtonGroup::idClicked, this, [this](int id) {
         AltSurfacePageValues v = snap_.altSurface;
         chooseAltSurfaceType(v, id);

@@ -1,10 +1,8 @@
 #include "ui/qt/pages/definition_page.h"
 
 #include <QComboBox>
-#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 
 #include "command/interpreter/aliases.h"
 #include "engine/model/current_objects.h"
@@ -14,20 +12,15 @@
 
 DefinitionPage::DefinitionPage(const PageContext& context)
     : PropertyPage(context, "Definition", "Apply Now") {
-    QWidget* page = this;
-    auto* grid = static_cast<QGridLayout*>(page->layout());
-    glass_ = new QComboBox(page);
+    glass_ = new QComboBox(this);
     glass_->setObjectName("glass");
-    grid->addWidget(new QLabel("Optical Material", page), grid->rowCount(), 0);
-    grid->addWidget(glass_, grid->rowCount() - 1, 1);
-    mediumOwner_ = new QLineEdit(page);
+    addRow(new QLabel("Optical Material", this), glass_);
+    mediumOwner_ = new QLineEdit(this);
     mediumOwner_->setObjectName("medium");
     mediumOwner_->setReadOnly(true);
-    grid->addWidget(new QLabel("Inside", page), grid->rowCount(), 0);
-    grid->addWidget(mediumOwner_, grid->rowCount() - 1, 1);
-    defValues_ = addValues(page, {}, DefinitionPageValues::kValues, "value");
-    grid->addWidget(apply_, grid->rowCount(), 1);
-    connect(apply_, &QPushButton::clicked, this, [this] { applyDefinition(); });
+    addRow(new QLabel("Inside", this), mediumOwner_);
+    defValues_ = addValues({}, DefinitionPageValues::kValues, "value");
+    addApply([this] { applyDefinition(); });
 }
 
 void DefinitionPage::showValues(const PropertySnapshot& p) {

@@ -2,31 +2,22 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QGridLayout>
 #include <QLineEdit>
-#include <QPushButton>
 
 ExtentPage::ExtentPage(const PageContext& context) : PropertyPage(context, "Extent", "Apply Now") {
-    QWidget* page = this;
-    auto* grid = static_cast<QGridLayout*>(page->layout());
-    outside_ = new QCheckBox("Outside", page);
-    insideCheck_ = new QCheckBox("Inside", page);
+    outside_ = new QCheckBox("Outside", this);
+    insideCheck_ = new QCheckBox("Inside", this);
     // Display only: a click puts the loaded state back.
     connect(outside_, &QCheckBox::clicked, this,
             [this] { outside_->setChecked(snap_.extent.outside); });
     connect(insideCheck_, &QCheckBox::clicked, this,
             [this] { insideCheck_->setChecked(snap_.extent.inside); });
-    const int row = grid->rowCount();
-    grid->addWidget(outside_, row, 0);
-    grid->addWidget(insideCheck_, row, 1);
-    holeValues_ =
-        addValues(page, {"Hole X center", "X half-size", "Y center", "Y half-size"}, 4, "hole");
-    holeType_ = addRadios(page, "Hole", {"None", "Rectangular", "Oval"}, "holeType");
+    addRow(outside_, insideCheck_);
+    holeValues_ = addValues({"Hole X center", "X half-size", "Y center", "Y half-size"}, 4, "hole");
+    holeType_ = addRadios("Hole", {"None", "Rectangular", "Oval"}, "holeType");
     extentValues_ = addValues(
-        page, {"X minimum", "X maximum", "Y minimum", "Y maximum", "Z minimum", "Z maximum"}, 6,
-        "value");
-    grid->addWidget(apply_, grid->rowCount(), 1);
-    connect(apply_, &QPushButton::clicked, this, [this] { applyExtent(); });
+        {"X minimum", "X maximum", "Y minimum", "Y maximum", "Z minimum", "Z maximum"}, 6, "value");
+    addApply([this] { applyExtent(); });
 }
 
 void ExtentPage::showValues(const PropertySnapshot& p) {

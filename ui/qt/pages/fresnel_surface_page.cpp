@@ -1,19 +1,13 @@
 #include "ui/qt/pages/fresnel_surface_page.h"
 
 #include <QButtonGroup>
-#include <QGridLayout>
-#include <QPushButton>
 #include <algorithm>
 
 FresnelSurfacePage::FresnelSurfacePage(const PageContext& context)
     : PropertyPage(context, "Fresnel", "Apply Now") {
-    QWidget* page = this;
-    auto* grid = static_cast<QGridLayout*>(page->layout());
-    coatType_ = addRadios(page, "Type", {"None", "Fresnel", "Metal", "LWIRMetal"}, "type");
-    consValues_ =
-        addValues(page, {"CONS1", "CONS2", "CONS3", "CONS4", "CONS5", "CONS6"}, 6, "value");
-    grid->addWidget(apply_, grid->rowCount(), 1);
-    connect(apply_, &QPushButton::clicked, this, [this] { applyFresnel(); });
+    coatType_ = addRadios("Type", {"None", "Fresnel", "Metal", "LWIRMetal"}, "type");
+    consValues_ = addValues({"CONS1", "CONS2", "CONS3", "CONS4", "CONS5", "CONS6"}, 6, "value");
+    addApply([this] { applyFresnel(); });
     connect(coatType_, &QButtonGroup::idClicked, this, [this](int id) {
         FresnelPageValues v = snap_.fresnel;
         chooseFresnelType(v, id);

@@ -1,7 +1,6 @@
 #include "ui/qt/pages/media_page.h"
 
 #include <QButtonGroup>
-#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -13,23 +12,18 @@
 #include "ui/qt/main_window.h"
 
 MediaPage::MediaPage(const PageContext& context) : PropertyPage(context, "Media", "Apply Now") {
-    QWidget* page = this;
-    auto* grid = static_cast<QGridLayout*>(page->layout());
-    mediaDll_ = new QLineEdit(page);
+    mediaDll_ = new QLineEdit(this);
     mediaDll_->setObjectName("dll");
-    auto* browse = new QPushButton("Browse DLL...", page);
+    auto* browse = new QPushButton("Browse DLL...", this);
     browse->setObjectName("browseDll");
-    grid->addWidget(browse, grid->rowCount(), 0);
-    grid->addWidget(mediaDll_, grid->rowCount() - 1, 1);
-    mediaType_ = addRadios(page, "Special Material Types",
-                           {"None", "Bulk Scattering", "Gradient Index"}, "type");
-    volumeAbsorption_ = new QLineEdit(page);
+    addRow(browse, mediaDll_);
+    mediaType_ =
+        addRadios("Special Material Types", {"None", "Bulk Scattering", "Gradient Index"}, "type");
+    volumeAbsorption_ = new QLineEdit(this);
     volumeAbsorption_->setObjectName("absorption");
-    grid->addWidget(new QLabel("Volume Absorption", page), grid->rowCount(), 0);
-    grid->addWidget(volumeAbsorption_, grid->rowCount() - 1, 1);
-    mediaValues_ = addValues(page, {}, 9, "value");
-    grid->addWidget(apply_, grid->rowCount(), 1);
-    connect(apply_, &QPushButton::clicked, this, [this] { applyMedia(); });
+    addRow(new QLabel("Volume Absorption", this), volumeAbsorption_);
+    mediaValues_ = addValues({}, 9, "value");
+    addApply([this] { applyMedia(); });
     connect(browse, &QPushButton::clicked, this, [this] { browseMediaDll(); });
     connect(mediaType_, &QButtonGroup::idClicked, this, [this](int id) {
         MediaPageValues v = snap_.media;

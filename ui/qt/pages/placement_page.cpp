@@ -2,30 +2,22 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <algorithm>
 
 PlacementPage::PlacementPage(const PageContext& context)
     : PropertyPage(context, "Placement", "Place&&Activate") {
-    QWidget* page = this;
-    auto* grid = static_cast<QGridLayout*>(page->layout());
-    inside_ = new QComboBox(page);
+    inside_ = new QComboBox(this);
     inside_->setObjectName("inside");
-    grid->addWidget(new QLabel("Place Inside Object", page), grid->rowCount(), 0);
-    grid->addWidget(inside_, grid->rowCount() - 1, 1);
-    placeValues_ = addValues(page, {"X", "Y", "Z", "alpha", "beta", "gamma"}, 6, "value");
-    activated_ = new QCheckBox("Activated", page);
+    addRow(new QLabel("Place Inside Object", this), inside_);
+    placeValues_ = addValues({"X", "Y", "Z", "alpha", "beta", "gamma"}, 6, "value");
+    activated_ = new QCheckBox("Activated", this);
     activated_->setObjectName("activated");
-    inPlace_ = new QCheckBox("In Place", page);
+    inPlace_ = new QCheckBox("In Place", this);
     inPlace_->setObjectName("inPlace");
-    const int row = grid->rowCount();
-    grid->addWidget(activated_, row, 0);
-    grid->addWidget(inPlace_, row, 1);
-    grid->addWidget(apply_, row + 1, 1);
-    connect(apply_, &QPushButton::clicked, this, [this] { applyPlacement(); });
+    addRow(activated_, inPlace_);
+    addApply([this] { applyPlacement(); });
     connect(activated_, &QCheckBox::clicked, this, [this](bool on) {
         PlacementPageValues v = snap_.placement;
         issue(composeActivated(v, on));

@@ -15,50 +15,51 @@
 PropertyPage::PropertyPage(const PageContext& context, const QString& caption,
                            const QString& applyText)
     : main_(context.main), snap_(context.snap), label_(context.label) {
-    QWidget* page = this;
-    page->setObjectName(caption);
-    auto* grid = new QGridLayout(page);
+    setObjectName(caption);
+    auto* grid = new QGridLayout(this);
     grid->setColumnStretch(1, 1);
-    auto* apply = new QPushButton(applyText, page);
-    apply->setObjectName("apply");
-    apply_ = apply;
-    name_ = addNameField(page);
+    apply_ = new QPushButton(applyText, this);
+    apply_->setObjectName("apply");
+    name_ = new QLineEdit(this);
+    name_->setObjectName("name");
+    name_->setReadOnly(true);
+    addRow(new QLabel("Object", this), name_);
 }
 
-QLineEdit* PropertyPage::addNameField(QWidget* page) {
-    auto* grid = static_cast<QGridLayout*>(page->layout());
-    auto* name = new QLineEdit(page);
-    name->setObjectName("name");
-    name->setReadOnly(true);
-    grid->addWidget(new QLabel("Object", page), grid->rowCount(), 0);
-    grid->addWidget(name, grid->rowCount() - 1, 1);
-    return name;
+void PropertyPage::addRow(QWidget* left, QWidget* right) {
+    auto* grid = static_cast<QGridLayout*>(layout());
+    const int row = grid->rowCount();
+    grid->addWidget(left, row, 0);
+    grid->addWidget(right, row, 1);
 }
 
-PropertyPage::Values PropertyPage::addValues(QWidget* page, const QStringList& fixedLabels,
-                                             int count, const QString& prefix) {
-    auto* grid = static_cast<QGridLayout*>(page->layout());
+void PropertyPage::addApply(const std::function<void()>& onApply) {
+    auto* grid = static_cast<QGridLayout*>(layout());
+    grid->addWidget(apply_, grid->rowCount(), 1);
+    connect(apply_, &QPushButton::clicked, this, onApply);
+}
+
+PropertyPage::Values PropertyPage::addValues(const QStringList& fixedLabels, int count,
+                                             const QString& prefix) {
     Values v;
     for (int i = 0; i < count; ++i) {
-        auto* label = new QLabel(i < fixedLabels.size() ? fixedLabels[i] : QString(), page);
-        auto* edit = new QLineEdit(page);
+        auto* label = new QLabel(i < fixedLabels.size() ? fixedLabels[i] : QString(), this);
+        auto* edit = new QLineEdit(this);
         label->setObjectName(prefix + "Label" + QString::number(i));
         edit->setObjectName(prefix + QString::number(i));
-        const int row = grid->rowCount();
-        grid->addWidget(label, row, 0);
-        grid->addWidget(edit, row, 1);
+        addRow(label, edit);
         v.labels.push_back(label);
         v.edits.push_back(edit);
     }
     return v;
 }
 
-QButtonGroup* PropertyPage::addRadios(QWidget* page, const QString& title,
-                                      const QStringList& texts, const QString& name) {
-    auto* grid = static_cast<QGridLayout*>(page->layout());
-    auto* box = new QGroupBox(title, page);
+QButtonGroup* PropertyPage::addRadios(const QString& title, const QStringList& texts,
+                                      const QString& name) {
+    auto* grid = static_cast<QGridLayout*>(layout());
+    auto* box = new QGroupBox(title, this);
     auto* row = new QGridLayout(box);
-    auto* group = new QButtonGroup(page);
+    auto* group = new QButtonGroup(this);
     group->setObjectName(name);
     for (int i = 0; i < texts.size(); ++i) {
         auto* radio = new QRadioButton(texts[i], box);

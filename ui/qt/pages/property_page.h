@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QWidget>
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -40,10 +41,13 @@ class PropertyPage : public QWidget {
         std::vector<QLabel*> labels;
         std::vector<QLineEdit*> edits;
     };
-    static Values addValues(QWidget* page, const QStringList& fixedLabels, int count,
-                            const QString& prefix);
-    static QButtonGroup* addRadios(QWidget* page, const QString& title, const QStringList& texts,
-                                   const QString& name);
+    // Each adds its widgets in new rows below those of the page.
+    Values addValues(const QStringList& fixedLabels, int count, const QString& prefix);
+    QButtonGroup* addRadios(const QString& title, const QStringList& texts, const QString& name);
+    // One row: `left` in the first column, `right` in the second.
+    void addRow(QWidget* left, QWidget* right);
+    // The apply button in the last row, running `onApply`.
+    void addApply(const std::function<void()>& onApply);
 
     static QString q(const std::string& s);
     static std::string s(const QString& t);
@@ -82,7 +86,5 @@ class PropertyPage : public QWidget {
     QPushButton* apply_ = nullptr;
 
   private:
-    QLineEdit* addNameField(QWidget* page);
-
     QLineEdit* name_ = nullptr;
 };

@@ -1,7 +1,6 @@
 #include "ui/qt/pages/source_page.h"
 
 #include <QButtonGroup>
-#include <QGridLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <algorithm>
@@ -12,26 +11,21 @@
 #include "ui/qt/main_window.h"
 
 SourcePage::SourcePage(const PageContext& context) : PropertyPage(context, "Sources", "Apply Now") {
-    QWidget* page = this;
-    auto* grid = static_cast<QGridLayout*>(page->layout());
-    browseTable_ = new QPushButton("Browse Table...", page);
+    browseTable_ = new QPushButton("Browse Table...", this);
     browseTable_->setObjectName("browseTable");
-    tableFile_ = new QLineEdit(page);
+    tableFile_ = new QLineEdit(this);
     tableFile_->setObjectName("table");
-    grid->addWidget(browseTable_, grid->rowCount(), 0);
-    grid->addWidget(tableFile_, grid->rowCount() - 1, 1);
-    browseDll_ = new QPushButton("Browse DLL...", page);
+    addRow(browseTable_, tableFile_);
+    browseDll_ = new QPushButton("Browse DLL...", this);
     browseDll_->setObjectName("browseDll");
-    dllFile_ = new QLineEdit(page);
+    dllFile_ = new QLineEdit(this);
     dllFile_->setObjectName("dll");
-    grid->addWidget(browseDll_, grid->rowCount(), 0);
-    grid->addWidget(dllFile_, grid->rowCount() - 1, 1);
+    addRow(browseDll_, dllFile_);
     sourceType_ = addRadios(
-        page, "Source", {"None", "Custom DLL", "IESNA Table", "Standard DLL", "User-Defined Table"},
+        "Source", {"None", "Custom DLL", "IESNA Table", "Standard DLL", "User-Defined Table"},
         "type");
-    sourceValues_ = addValues(page, {}, 9, "value");
-    grid->addWidget(apply_, grid->rowCount(), 1);
-    connect(apply_, &QPushButton::clicked, this, [this] { applySource(); });
+    sourceValues_ = addValues({}, 9, "value");
+    addApply([this] { applySource(); });
     connect(browseDll_, &QPushButton::clicked, this, [this] { browseSourceDll(); });
     connect(browseTable_, &QPushButton::clicked, this, [this] { browseSourceTable(); });
     connect(sourceType_, &QButtonGroup::idClicked, this, [this](int id) {

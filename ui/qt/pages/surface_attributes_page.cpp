@@ -3,22 +3,19 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 
 SurfaceAttributesPage::SurfaceAttributesPage(const PageContext& context)
     : PropertyPage(context, "Attributes", "Apply Now") {
-    QWidget* page = this;
-    auto* grid = static_cast<QGridLayout*>(page->layout());
-    attrValues_ = addValues(page, {"refl", "absor", "reserved"}, 3, "value");
+    attrValues_ = addValues({"refl", "absor", "reserved"}, 3, "value");
     QStringList names;
     for (int i = 1; i <= 12; ++i)
         names << QString("N%1").arg(i);
-    grid->addWidget(new QLabel("Indices/wavelength", page), grid->rowCount(), 0, 1, 2);
-    indexValues_ = addValues(page, names, 12, "index");
+    auto* grid = static_cast<QGridLayout*>(layout());
+    grid->addWidget(new QLabel("Indices/wavelength", this), grid->rowCount(), 0, 1, 2);
+    indexValues_ = addValues(names, 12, "index");
     for (QLineEdit* e : indexValues_.edits)
         e->setReadOnly(true);
-    grid->addWidget(apply_, grid->rowCount(), 1);
-    connect(apply_, &QPushButton::clicked, this, [this] { applyAttributes(); });
+    addApply([this] { applyAttributes(); });
 }
 
 void SurfaceAttributesPage::showValues(const PropertySnapshot& p) {

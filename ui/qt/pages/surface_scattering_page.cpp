@@ -1,18 +1,13 @@
 #include "ui/qt/pages/surface_scattering_page.h"
 
 #include <QButtonGroup>
-#include <QGridLayout>
-#include <QPushButton>
 
 SurfaceScatteringPage::SurfaceScatteringPage(const PageContext& context)
     : PropertyPage(context, "Scattering", "Apply Now") {
-    QWidget* page = this;
-    auto* grid = static_cast<QGridLayout*>(page->layout());
-    scatType_ = addRadios(
-        page, "Type", {"None", "Lambertian", "Gaussian", "PowerLaw", "X-Y Exponential"}, "type");
-    scatValues_ = addValues(page, {}, 3, "value");
-    grid->addWidget(apply_, grid->rowCount(), 1);
-    connect(apply_, &QPushButton::clicked, this, [this] { applyScattering(); });
+    scatType_ = addRadios("Type", {"None", "Lambertian", "Gaussian", "PowerLaw", "X-Y Exponential"},
+                          "type");
+    scatValues_ = addValues({}, 3, "value");
+    addApply([this] { applyScattering(); });
     connect(scatType_, &QButtonGroup::idClicked, this, [this](int id) {
         ScatteringPageValues v = snap_.scattering;
         double values[3];
