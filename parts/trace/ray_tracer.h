@@ -103,7 +103,7 @@ struct TracerBranch {
     CPart* mediumPart = nullptr;
 };
 
-class CRayTracer {
+class CRayTracer final {
   public:
     CRayTracer();
     virtual ~CRayTracer() = default;
