@@ -113,13 +113,16 @@ namespace quadric_detail {
 // The roots for the ray already in the surface's frame: p the local start, d the local
 // direction made unit. rootsRead: the caller reads secondRootTaken and otherRoot; when it does
 // not and there is no glue, a second root no nearer than the first one taken needs no tests.
+// diagonal: whether A's off-diagonal terms are all zero, as offDiagonalZero says; -1: not known
+// yet, worked out here.
 [[gnu::always_inline]] inline int solveLocal(SurfaceRecord* surface, const Vec3& point,
                                              const Vec3& unit, const Vec3& p, const Vec3& d,
-                                             double& nearest, bool glue, bool rootsRead) {
+                                             double& nearest, bool glue, bool rootsRead,
+                                             int diagonalKnown = -1) {
     const bool mayPrune = nearest > 0 && !glue;
     const double bound = nearest;
     const double* q = surface->quadric;
-    const bool diagonal = offDiagonalZero(q);
+    const bool diagonal = diagonalKnown < 0 ? offDiagonalZero(q) : diagonalKnown != 0;
     const Vec3 ap = multiplyA(q, p, diagonal);
     const Vec3 ad = multiplyA(q, d, diagonal);
     const double a = dot3(d, ad);
@@ -174,10 +177,11 @@ namespace quadric_detail {
 // is turned from, `unit` the same made unit (the distances are along it). `glue`: proximity glue
 // is on, so every accepted root must reach the second-nearest bookkeeping. `rootsRead`: the
 // caller reads secondRootTaken and otherRoot (the nearest-hit search does not).
+// `diagonal`: as solveLocal takes it.
 [[gnu::always_inline]] inline int quadricIntercept(SurfaceRecord* surface, const Vec3& point,
                                                    const Vec3& given, const Vec3& unit,
                                                    double& nearest, bool glue,
-                                                   bool rootsRead = true) {
+                                                   bool rootsRead = true, int diagonal = -1) {
     surface_hits_detail::state.secondRootTaken = 0;
     // The local z of the start and of the direction first (the same sums the frame changes make).
     const PlacementMatrix& m = surface->globalToSurface;
@@ -189,7 +193,8 @@ namespace quadric_detail {
     toLocalPoint(point, p, surface);
     toLocalDirection(given, d, surface);
     normalizeNearUnit(d);
-    return quadric_detail::solveLocal(surface, point, unit, p, d, nearest, glue, rootsRead);
+    return quadric_detail::solveLocal(surface, point, unit, p, d, nearest, glue, rootsRead,
+                                      diagonal);
 }
 
 // A ray turned into the frames of several surfaces whose matrices share their rotation (to the
@@ -218,10 +223,12 @@ inline void turnRay(const Vec3& start, const Vec3& direction, const SurfaceRecor
 [[gnu::always_inline]] inline int quadricInterceptTurned(SurfaceRecord* surface,
                                                          const Vec3& point, const Vec3& unit,
                                                          const TurnedRay& turn,
-                                                         double& nearest, bool glue) {
+                                                         double& nearest, bool glue,
+                                                         int diagonal = -1) {
     surface_hits_detail::state.secondRootTaken = 0;
     const PlacementMatrix& m = surface->globalToSurface;
     const Vec3 p{turn.start.x + m[3][0], turn.start.y + m[3][1], turn.start.z + m[3][2]};
     if (quadric_detail::missesZRange(surface, p.z, turn.turned.z, nearest, glue)) return 0;
-    return quadric_detail::solveLocal(surface, point, unit, p, turn.unit, nearest, glue, false);
+    return quadric_detail::solveLocal(surface, point, unit, p, turn.unit, nearest, glue, false,
+                                      diagonal);
 }

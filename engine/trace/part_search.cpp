@@ -30,14 +30,15 @@ inline bool partMayBeHit(const ObjectRecord* o, const Vec3& start, const Vec3& d
 }
 
 // One surface's exact test with the running nearest distance.
+// diagonal: as the search surface says (-1: not known).
 [[gnu::always_inline]] inline int interceptSurface(SurfaceRecord* s, InterceptHook routine,
-                                                  const Vec3& start, Vec3& d,
-                            double& nearest, bool glue) {
+                                                  const Vec3& start, Vec3& d, double& nearest,
+                                                  bool glue, int diagonal) {
     if (routine) return routine(s, start, d, nearest);
     if (!s || !s->intercept) return 0;
     // The default hook's code without the call; d is unit already, as the hook would make it.
     if (s->intercept == &interceptQuadricSurface)
-        return quadricIntercept(s, start, d, d, nearest, glue, false);
+        return quadricIntercept(s, start, d, d, nearest, glue, false, diagonal);
     return s->intercept(s, start, d, nearest);
 }
 
@@ -161,11 +162,15 @@ bool PartSearch::turnShared(const Part& p) const {
         TurnedRay turn;
         turnRay(start, d, ss[0].surface, turn);
         for (int i = 0; i < p.count; ++i)
-            if (quadricInterceptTurned(ss[i].surface, start, d, turn, nearest, glue)) found = i;
+            if (quadricInterceptTurned(ss[i].surface, start, d, turn, nearest, glue,
+                                       ss[i].diagonal))
+                found = i;
         return found;
     }
     for (int i = 0; i < p.count; ++i)
-        if (interceptSurface(ss[i].surface, ss[i].routine, start, d, nearest, glue)) found = i;
+        if (interceptSurface(ss[i].surface, ss[i].routine, start, d, nearest, glue,
+                             ss[i].diagonal))
+            found = i;
     return found;
 }
 
@@ -176,6 +181,8 @@ void PartSearch::finish(std::uint64_t version, bool skipUnnumbered) {
     drifting_.clear();
     boxes_.clear();
     std::vector<int> bounded;
+    for (SearchSurface& ss : surfaces_)
+        ss.diagonal = ss.surface && quadric_detail::offDiagonalZero(ss.surface->quadric);
     for (std::size_t i = 0; i < parts_.size(); ++i) {
         Part& p = parts_[i];
         boundPart(p);
@@ -316,7 +323,7 @@ void findNearestIntercept(const Vec3& point, const Vec3& direction, SurfaceRecor
             const ObjectRecord* o = table[static_cast<std::size_t>(i)];
             if (!o || !partMayBeHit(o, point, d, false)) continue;
             for (SurfaceRecord* s = o->firstSurface; s; s = s->next)
-                if (interceptSurface(s, nullptr, point, d, nearest, glue)) surface = s;
+                if (interceptSurface(s, nullptr, point, d, nearest, glue, -1)) surface = s;
         }
     } else {
         PartSearch& search = modelSearch();

@@ -29,6 +29,9 @@ struct SearchSurface {
     // routine that stands for it (a handle's own).
     InterceptHook routine = nullptr;
     void* tag = nullptr; // the caller's (the bundle tracer's handle)
+    // The quadric's off-diagonal terms are all zero (worked out by finish, like the bounds: a
+    // quadric changes only with the model version).
+    bool diagonal = false;
 };
 
 struct SearchHit {
