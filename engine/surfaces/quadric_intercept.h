@@ -69,6 +69,17 @@ inline Vec3 multiplyA(const double* q, const Vec3& v, bool diagonal) {
             q[6] * v.x + q[7] * v.y + q[8] * v.z};
 }
 
+// What a search works out for a surface once, with its bounds (a quadric and its extents change
+// only with the model version): whether A is diagonal and the z range with its tolerance.
+struct QuadricShape {
+    bool diagonal = false;
+    double zLow = 0, zHigh = 0;
+};
+inline QuadricShape quadricShape(const SurfaceRecord* surface) {
+    return {offDiagonalZero(surface->quadric), surface->extent[4] - kExtentTolerance,
+            surface->extent[5] + kExtentTolerance};
+}
+
 // One root: accepted when it lies ahead (after the self-hit rule), within the extents and, on
 // lenses and rods, inside the object. Accepted roots go into the hit bookkeeping.
 inline bool acceptRoot(SurfaceRecord* surface, double& t, const Vec3& localPoint,
@@ -90,11 +101,13 @@ namespace quadric_detail {
 
 // Every accepted root lies within the extents' z range, so a ray that stays outside it, or that
 // reaches it only beyond the nearest hit so far, has no root worth solving for. pz and dz: the
-// local z of the start and of the direction as turned (before it is made unit).
+// local z of the start and of the direction as turned (before it is made unit). known: the
+// surface's shape as a search worked it out, or null.
 [[gnu::always_inline]] inline bool missesZRange(const SurfaceRecord* surface, double pz, double dz,
-                                                double nearest, bool glue) {
-    const double zLow = surface->extent[4] - kExtentTolerance;
-    const double zHigh = surface->extent[5] + kExtentTolerance;
+                                                double nearest, bool glue,
+                                                const QuadricShape* known) {
+    const double zLow = known ? known->zLow : surface->extent[4] - kExtentTolerance;
+    const double zHigh = known ? known->zHigh : surface->extent[5] + kExtentTolerance;
     if ((pz > zHigh && dz >= 0) || (pz < zLow && dz <= 0)) return true;
     // Without proximity glue nobody reads the second-nearest bookkeeping, so a root that cannot
     // beat the nearest hit so far needs no solving, and none of the extent and inside tests.
@@ -113,16 +126,15 @@ namespace quadric_detail {
 // The roots for the ray already in the surface's frame: p the local start, d the local
 // direction made unit. rootsRead: the caller reads secondRootTaken and otherRoot; when it does
 // not and there is no glue, a second root no nearer than the first one taken needs no tests.
-// diagonal: whether A's off-diagonal terms are all zero, as offDiagonalZero says; -1: not known
-// yet, worked out here.
+// known: as missesZRange takes it.
 [[gnu::always_inline]] inline int solveLocal(SurfaceRecord* surface, const Vec3& point,
                                              const Vec3& unit, const Vec3& p, const Vec3& d,
                                              double& nearest, bool glue, bool rootsRead,
-                                             int diagonalKnown = -1) {
+                                             const QuadricShape* known) {
     const bool mayPrune = nearest > 0 && !glue;
     const double bound = nearest;
     const double* q = surface->quadric;
-    const bool diagonal = diagonalKnown < 0 ? offDiagonalZero(q) : diagonalKnown != 0;
+    const bool diagonal = known ? known->diagonal : offDiagonalZero(q);
     const Vec3 ap = multiplyA(q, p, diagonal);
     const Vec3 ad = multiplyA(q, d, diagonal);
     const double a = dot3(d, ad);
@@ -177,24 +189,26 @@ namespace quadric_detail {
 // is turned from, `unit` the same made unit (the distances are along it). `glue`: proximity glue
 // is on, so every accepted root must reach the second-nearest bookkeeping. `rootsRead`: the
 // caller reads secondRootTaken and otherRoot (the nearest-hit search does not).
-// `diagonal`: as solveLocal takes it.
+// `known`: the surface's shape as a search worked it out, or null.
 [[gnu::always_inline]] inline int quadricIntercept(SurfaceRecord* surface, const Vec3& point,
                                                    const Vec3& given, const Vec3& unit,
                                                    double& nearest, bool glue,
-                                                   bool rootsRead = true, int diagonal = -1) {
+                                                   bool rootsRead = true,
+                                                   const quadric_detail::QuadricShape* known =
+                                                       nullptr) {
     surface_hits_detail::state.secondRootTaken = 0;
     // The local z of the start and of the direction first (the same sums the frame changes make).
     const PlacementMatrix& m = surface->globalToSurface;
     const double pz = point.x * m[0][2] + point.y * m[1][2] + point.z * m[2][2] + m[3][2];
     const double dz = given.x * m[0][2] + given.y * m[1][2] + given.z * m[2][2];
-    if (quadric_detail::missesZRange(surface, pz, dz, nearest, glue)) return 0;
+    if (quadric_detail::missesZRange(surface, pz, dz, nearest, glue, known)) return 0;
     // The local direction is made unit on its own (a turn keeps lengths only to rounding).
     Vec3 p, d;
     toLocalPoint(point, p, surface);
     toLocalDirection(given, d, surface);
     normalizeNearUnit(d);
     return quadric_detail::solveLocal(surface, point, unit, p, d, nearest, glue, rootsRead,
-                                      diagonal);
+                                      known);
 }
 
 // A ray turned into the frames of several surfaces whose matrices share their rotation (to the
@@ -224,11 +238,13 @@ inline void turnRay(const Vec3& start, const Vec3& direction, const SurfaceRecor
                                                          const Vec3& point, const Vec3& unit,
                                                          const TurnedRay& turn,
                                                          double& nearest, bool glue,
-                                                         int diagonal = -1) {
+                                                         const quadric_detail::QuadricShape&
+                                                             known) {
     surface_hits_detail::state.secondRootTaken = 0;
     const PlacementMatrix& m = surface->globalToSurface;
     const Vec3 p{turn.start.x + m[3][0], turn.start.y + m[3][1], turn.start.z + m[3][2]};
-    if (quadric_detail::missesZRange(surface, p.z, turn.turned.z, nearest, glue)) return 0;
+    if (quadric_detail::missesZRange(surface, p.z, turn.turned.z, nearest, glue, &known))
+        return 0;
     return quadric_detail::solveLocal(surface, point, unit, p, turn.unit, nearest, glue, false,
-                                      diagonal);
+                                      &known);
 }

@@ -30,15 +30,16 @@ inline bool partMayBeHit(const ObjectRecord* o, const Vec3& start, const Vec3& d
 }
 
 // One surface's exact test with the running nearest distance.
-// diagonal: as the search surface says (-1: not known).
+// known: the surface's shape as the search worked it out, or null.
 [[gnu::always_inline]] inline int interceptSurface(SurfaceRecord* s, InterceptHook routine,
                                                   const Vec3& start, Vec3& d, double& nearest,
-                                                  bool glue, int diagonal) {
+                                                  bool glue,
+                                                  const quadric_detail::QuadricShape* known) {
     if (routine) return routine(s, start, d, nearest);
     if (!s || !s->intercept) return 0;
     // The default hook's code without the call; d is unit already, as the hook would make it.
     if (s->intercept == &interceptQuadricSurface)
-        return quadricIntercept(s, start, d, d, nearest, glue, false, diagonal);
+        return quadricIntercept(s, start, d, d, nearest, glue, false, known);
     return s->intercept(s, start, d, nearest);
 }
 
@@ -163,13 +164,13 @@ bool PartSearch::turnShared(const Part& p) const {
         turnRay(start, d, ss[0].surface, turn);
         for (int i = 0; i < p.count; ++i)
             if (quadricInterceptTurned(ss[i].surface, start, d, turn, nearest, glue,
-                                       ss[i].diagonal))
+                                       ss[i].shape))
                 found = i;
         return found;
     }
     for (int i = 0; i < p.count; ++i)
         if (interceptSurface(ss[i].surface, ss[i].routine, start, d, nearest, glue,
-                             ss[i].diagonal))
+                             &ss[i].shape))
             found = i;
     return found;
 }
@@ -182,7 +183,7 @@ void PartSearch::finish(std::uint64_t version, bool skipUnnumbered) {
     boxes_.clear();
     std::vector<int> bounded;
     for (SearchSurface& ss : surfaces_)
-        ss.diagonal = ss.surface && quadric_detail::offDiagonalZero(ss.surface->quadric);
+        if (ss.surface) ss.shape = quadric_detail::quadricShape(ss.surface);
     for (std::size_t i = 0; i < parts_.size(); ++i) {
         Part& p = parts_[i];
         boundPart(p);
@@ -323,7 +324,7 @@ void findNearestIntercept(const Vec3& point, const Vec3& direction, SurfaceRecor
             const ObjectRecord* o = table[static_cast<std::size_t>(i)];
             if (!o || !partMayBeHit(o, point, d, false)) continue;
             for (SurfaceRecord* s = o->firstSurface; s; s = s->next)
-                if (interceptSurface(s, nullptr, point, d, nearest, glue, -1)) surface = s;
+                if (interceptSurface(s, nullptr, point, d, nearest, glue, nullptr)) surface = s;
         }
     } else {
         PartSearch& search = modelSearch();

@@ -16,6 +16,7 @@
 #include "command/settings/settings.h"
 #include "engine/math/bounding_hierarchy.h"
 #include "engine/model/object_table.h"
+#include "engine/surfaces/quadric_intercept.h"
 #include "engine/surfaces/surface_hits.h"
 #include "engine/trace/search_mode.h"
 
@@ -29,9 +30,7 @@ struct SearchSurface {
     // routine that stands for it (a handle's own).
     InterceptHook routine = nullptr;
     void* tag = nullptr; // the caller's (the bundle tracer's handle)
-    // The quadric's off-diagonal terms are all zero (worked out by finish, like the bounds: a
-    // quadric changes only with the model version).
-    bool diagonal = false;
+    quadric_detail::QuadricShape shape; // worked out by finish, with the bounds
 };
 
 struct SearchHit {
