@@ -74,6 +74,15 @@ TEST_F(PartSearchTest, ObjectsChangedAfterASearchAreFoundWhereTheyAre) {
     EXPECT_EQ(firstHit(), far->firstSurface);
     place(far, {0, 500, 200}); // moved out of the ray's way
     EXPECT_EQ(firstHit(), near->firstSurface);
+    // A plane whose z range lies behind the ray's start, then holds the plane: the search keeps
+    // each surface's range with its bounds and must not prune by the one it was built with.
+    ObjectRecord* late = makePlaneObject({0, 0, 50});
+    setExtent(late->firstSurface, -50, 50, -50, 50, -60, -55);
+    setobj(late);
+    EXPECT_EQ(firstHit(), near->firstSurface);
+    setExtent(late->firstSurface, -50, 50, -50, 50, -1, 1);
+    setobj(late);
+    EXPECT_EQ(firstHit(), late->firstSurface);
 }
 
 // Lenses whose surfaces share a rotation, and one whose back face is tilted on its own.
