@@ -83,8 +83,9 @@ struct SlabRay {
 };
 
 // Real: the precision of the nodes' boxes. Single precision, rounded outward, halves a large
-// tree's memory and cache lines at the cost of widening its boxes into double precision at
-// every node; a small tree keeps double precision.
+// tree's memory and cache lines, and its boxes are tested in single precision, four to a
+// register, with the ray moved out by more than that test's rounding; a small tree keeps double
+// precision.
 template <class Real>
 class BoundingHierarchy {
   public:
@@ -129,8 +130,9 @@ class BoundingHierarchy {
     std::size_t nodeCount() const { return nodes_.size(); }
     std::size_t memoryBytes() const { return nodes_.capacity() * sizeof(Node); }
 
-    // The leaves the ray meets within `farthest` (which `visit` may lower), nearest box first;
-    // at equal entries the earlier child first. visit(first, count): places in leaf order.
+    // The leaves the ray meets within `farthest` (which `visit` may lower), nearest box first
+    // (in single precision by the entries as its test rounds them, none later than the exact
+    // one); at equal entries the earlier child first. visit(first, count): places in leaf order.
     // ahead(first, count) is told of each leaf as it is put on the stack, for fetching its items
     // ahead (a node's own lines are fetched here).
     template <class Visit, class Ahead>
@@ -141,6 +143,19 @@ class BoundingHierarchy {
     // ray enters each box, and a bit for each it meets within `farthest`.
     static void childrenEntered(const Node& n, const SlabRay& ray, double farthest,
                                 double (&entry)[kWidth], int& entered);
+#if defined(__SSE2__)
+    // The same test of boxes held in single precision, made in single precision: four boxes a
+    // register, none widened to double. Its rounding is covered by moving the ray's near and
+    // far points out by a further `delta` on each axis (see singleRay), so that it meets every
+    // box the test in double precision meets and never puts an entry later than that test does.
+    struct SingleRay {
+        __m128 fromNear[3], fromFar[3], inv[3];
+        int nearSide[3];
+    };
+    bool singleRay(const SlabRay& ray, SingleRay& out) const;
+    static void childrenEntered(const Node& n, const SingleRay& ray, double farthest,
+                                double (&entry)[kWidth], int& entered);
+#endif
 
     struct Range {
         std::size_t begin, end, middle; // middle == begin: a leaf
@@ -224,6 +239,70 @@ inline void BoundingHierarchy<Real>::childrenEntered(const Node& n, const SlabRa
 #endif
 }
 
+#if defined(__SSE2__)
+// Each distance the single-precision test makes, ((plane - from) * inv) with from and inv
+// rounded to single precision, is within 3.01 u of the exact one (u = 2^-24: three roundings)
+// relative to |plane - from| |inv|. Moving `from` out by delta >= 3.02 u (|plane| + |from|) on
+// that axis moves the exact distance by at least that much, outward: the rounded near distance
+// stays at or before the double test's, the far one at or after it. |plane| is bounded by the
+// root box (every node's box lies within it, rounded outward by one float step), so
+// delta = 10 u (reach + |fromNear| + |fromFar|) on each axis covers it and the rounding of the
+// moved points to single precision (u |from| at most); the small absolute term covers results
+// that fall below the normal range. Rays or trees too large for single precision keep the double
+// test.
+template <class Real>
+bool BoundingHierarchy<Real>::singleRay(const SlabRay& ray, SingleRay& out) const {
+    if constexpr (!std::is_same_v<Real, float>) {
+        return false;
+    } else {
+        constexpr double kLargest = 1e30;
+        constexpr double kUnit = 0x1p-24;
+        for (int a = 0; a < 3; ++a) {
+            const double inv = ray.inv[a], n = ray.fromNear[a], f = ray.fromFar[a];
+            const double reach = std::max(std::fabs(root_.lo[a]), std::fabs(root_.hi[a]));
+            if (!(std::fabs(inv) <= kLargest || std::isinf(inv)) || !(reach <= kLargest) ||
+                !(std::fabs(n) <= kLargest) || !(std::fabs(f) <= kLargest))
+                return false;
+            const double delta = 10 * kUnit * (reach + std::fabs(n) + std::fabs(f)) + 1e-30;
+            // Entering through the high side: the near point moves down, the far one up.
+            const bool back = ray.nearSide[a] != 0;
+            const auto nearF = static_cast<float>(back ? n - delta : n + delta);
+            const auto farF = static_cast<float>(back ? f + delta : f - delta);
+            out.fromNear[a] = _mm_set1_ps(nearF);
+            out.fromFar[a] = _mm_set1_ps(farF);
+            out.inv[a] = _mm_set1_ps(static_cast<float>(inv));
+            out.nearSide[a] = ray.nearSide[a];
+        }
+        return true;
+    }
+}
+
+template <class Real>
+inline void BoundingHierarchy<Real>::childrenEntered(const Node& n, const SingleRay& ray,
+                                                     double farthest, double (&entry)[kWidth],
+                                                     int& entered) {
+    if constexpr (std::is_same_v<Real, float>) {
+        // The farthest distance made larger by more than its rounding: no box it reaches is
+        // refused.
+        const auto reach = static_cast<float>(farthest + std::fabs(farthest) * 0x1p-22);
+        __m128 t0 = _mm_setzero_ps(), t1 = _mm_set1_ps(reach);
+        for (int a = 0; a < 3; ++a) {
+            const __m128 nearFour = _mm_load_ps(ray.nearSide[a] ? n.hi[a] : n.lo[a]);
+            const __m128 farFour = _mm_load_ps(ray.nearSide[a] ? n.lo[a] : n.hi[a]);
+            // max(tn, t0) and min(tf, t1) keep t0 and t1 where a distance is NaN.
+            t0 = _mm_max_ps(_mm_mul_ps(_mm_sub_ps(nearFour, ray.fromNear[a]), ray.inv[a]), t0);
+            t1 = _mm_min_ps(_mm_mul_ps(_mm_sub_ps(farFour, ray.fromFar[a]), ray.inv[a]), t1);
+        }
+        _mm_store_pd(entry, _mm_cvtps_pd(t0));
+        _mm_store_pd(entry + 2, _mm_cvtps_pd(_mm_movehl_ps(t0, t0)));
+        entered = _mm_movemask_ps(_mm_cmple_ps(t0, t1));
+    } else {
+        (void)n, (void)ray, (void)farthest, (void)entry;
+        entered = 0;
+    }
+}
+#endif
+
 template <class Real>
 template <class Visit, class Ahead>
 void BoundingHierarchy<Real>::traverse(const SlabRay& ray, const double& farthest, Visit&& visit,
@@ -237,6 +316,10 @@ void BoundingHierarchy<Real>::traverse(const SlabRay& ray, const double& farthes
     // A root that is a node needs no test of its own: its children's boxes are tested.
     double entry = 0;
     if (rootCount_ > 0 && !ray.enters(root_, farthest, entry)) return;
+#if defined(__SSE2__)
+    SingleRay single;
+    const bool inSingle = singleRay(ray, single);
+#endif
     // The nearest child met is taken next without a trip through the stack.
     std::int32_t index = 0, count = rootCount_;
     for (;;) {
@@ -248,7 +331,12 @@ void BoundingHierarchy<Real>::traverse(const SlabRay& ray, const double& farthes
                 // The slab test of every child at once (an empty slot's box is empty).
                 alignas(16) double t0[kWidth];
                 int entered = 0; // a bit a child
-                childrenEntered(n, ray, farthest, t0, entered);
+#if defined(__SSE2__)
+                if (inSingle)
+                    childrenEntered(n, single, farthest, t0, entered);
+                else
+#endif
+                    childrenEntered(n, ray, farthest, t0, entered);
                 // The children met, farthest first; at equal entries the earlier child later.
                 double metEntry[kWidth];
                 int metSlot[kWidth];

@@ -210,10 +210,12 @@ void FacetHierarchy::traverse(const Vec3& origin, const Vec3& direction, const d
         },
         [&](std::int32_t index, std::int32_t count) {
             // A leaf's planes (a facet's may straddle two lines), and its records' addresses.
+            // Stepping from the line the first begins on reaches the line the last ends on.
             const FacetPlane* plane = &planes_[static_cast<std::size_t>(index)];
-            const char* end = reinterpret_cast<const char*>(plane + count);
-            for (const char* at = reinterpret_cast<const char*>(plane); at < end; at += 64)
-                __builtin_prefetch(at);
+            const auto first = reinterpret_cast<std::uintptr_t>(plane) & ~std::uintptr_t{63};
+            const auto end = reinterpret_cast<std::uintptr_t>(plane + count);
+            for (std::uintptr_t at = first; at < end; at += 64)
+                __builtin_prefetch(reinterpret_cast<const void*>(at));
             __builtin_prefetch(&polygons_[static_cast<std::size_t>(index)]);
         });
 }

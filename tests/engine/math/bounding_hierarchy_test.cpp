@@ -72,8 +72,9 @@ TYPED_TEST(BoundingHierarchyTest, NestedBoxesStayWithinTheStackBound) {
     EXPECT_EQ(this->seen({-1, 1e-50, 1e-50}, {1, 0, 0}).size(), boxes.size());
 }
 
-// Against every box tested alone: rays from random points in random directions, along the axes
-// (zero components), and grazing faces whose planes single precision cannot hold.
+// Against every box tested alone (in double precision, whatever the nodes hold and test in): rays
+// from random points in random directions, along the axes (zero components), and grazing faces
+// whose planes single precision cannot hold.
 TYPED_TEST(BoundingHierarchyTest, VisitsEveryBoxTheRayMeets) {
     platform::Rand15 rng(11);
     auto unit = [&] { return 2 * rng.unit() - 1; };
@@ -92,16 +93,20 @@ TYPED_TEST(BoundingHierarchyTest, VisitsEveryBoxTheRayMeets) {
         rays.push_back({{-20, b.hi[1], b.hi[2]}, {1, 0, 0}});
         rays.push_back({{b.hi[0], -20, 0.5 * (b.lo[2] + b.hi[2])}, {0, 1, -0.0}});
     }
-    for (const auto& [from, d] : rays)
-        for (double farthest : {HUGE_VAL, 5.0}) {
+    for (const auto& [from, d] : rays) {
+        // Also with the reach cut exactly at the nearest box's entry, which is still met.
+        const SlabRay ray(from, d, 0);
+        double nearest = HUGE_VAL, entry = 0;
+        for (const Bounds& b : boxes)
+            if (ray.enters(b, HUGE_VAL, entry)) nearest = std::min(nearest, entry);
+        for (double farthest : {HUGE_VAL, 5.0, nearest}) {
             const std::vector<std::int32_t> seen = this->seen(from, d, farthest);
-            const SlabRay ray(from, d, 0);
-            double entry = 0;
             for (std::int32_t i = 0; i < static_cast<std::int32_t>(boxes.size()); ++i)
                 EXPECT_TRUE(!ray.enters(boxes[static_cast<std::size_t>(i)], farthest, entry) ||
                             std::binary_search(seen.begin(), seen.end(), i))
                     << i;
         }
+    }
 }
 
 TYPED_TEST(BoundingHierarchyTest, NoBoxesAndOneBox) {
