@@ -200,8 +200,9 @@ int CRayTracer::NextBranch() {
     return 0;
 }
 
-int CRayTracer::FindNearestHit(const Vec3& start, Vec3& d, SurfaceRecord*& hit, Vec3& hitPoint,
-                               double& distance, int& miss) {
+[[gnu::always_inline]] inline int CRayTracer::nearestHit(const Vec3& start, Vec3& d,
+                                                         SurfaceRecord*& hit, Vec3& hitPoint,
+                                                         double& distance, int& miss) {
     hit = nullptr;
     lastHandle = nullptr;
     lastPart = nullptr;
@@ -220,6 +221,11 @@ int CRayTracer::FindNearestHit(const Vec3& start, Vec3& d, SurfaceRecord*& hit, 
     distance = found.distance;
     rayPoint(hitPoint, start, d, found.distance);
     return found.surface;
+}
+
+int CRayTracer::FindNearestHit(const Vec3& start, Vec3& d, SurfaceRecord*& hit, Vec3& hitPoint,
+                               double& distance, int& miss) {
+    return nearestHit(start, d, hit, hitPoint, distance, miss);
 }
 
 bool CRayTracer::FarSide(SurfaceRecord* hit, CPart* hitPart, const Vec3& localPoint,
@@ -276,7 +282,7 @@ void CRayTracer::Trace(SegmentResult& r) {
     SurfaceRecord* hit = nullptr;
     double distance = 0;
     int miss = 0;
-    FindNearestHit(point, direction, hit, r.hitPoint, distance, miss);
+    nearestHit(point, direction, hit, r.hitPoint, distance, miss);
     CSurfaceHandle* handle = lastHandle;
     CPart* hitPart = lastPart;
 

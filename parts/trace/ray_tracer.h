@@ -206,6 +206,10 @@ class CRayTracer final {
     int WriteDetectorOutputs(const SegmentResult& r, const Vec3& hitPoint);
     void RecordDetectorHit(const SegmentResult& r);
     int GrinSegment(SegmentResult& r, double straightDistance);
+    // FindNearestHit's work, inline in Trace: a call for every segment costs more than its own
+    // bookkeeping.
+    int nearestHit(const Vec3& start, Vec3& direction, SurfaceRecord*& surface, Vec3& hitPoint,
+                   double& distance, int& miss);
     bool FarSide(SurfaceRecord* hit, CPart* hitPart, const Vec3& localPoint,
                  const Vec3& localDirection, const Vec3& normal, double& n2, double& a2,
                  double& l2, CPart*& part2);
