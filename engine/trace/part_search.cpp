@@ -229,8 +229,12 @@ inline bool PartSearch::fillHit(int part, int index, double distance, SearchHit&
 bool PartSearch::plainFind(const Vec3& start, Vec3& d, SearchHit& hit, bool glue) {
     double nearest = -1.0;
     int hitPart = -1, hitSurface = -1;
-    for (std::size_t j = 0; j < parts_.size(); ++j) {
-        const Part& p = parts_[j];
+    // The list's storage read once: the tests store pointers (the hit bookkeeping), which could
+    // otherwise be the vector's own, and the compiler would read it again for every part.
+    const Part* const parts = parts_.data();
+    const std::size_t count = parts_.size();
+    for (std::size_t j = 0; j < count; ++j) {
+        const Part& p = parts[j];
         if (!partMayBeHit(p.object, start, d, skipUnnumbered_)) continue;
         const int found = testSurfaces(p, start, d, nearest, glue);
         if (found >= 0) {
@@ -253,8 +257,11 @@ bool PartSearch::plainFind(const Vec3& start, Vec3& d, SearchHit& hit, bool glue
 bool PartSearch::hierarchyFind(const Vec3& start, Vec3& d, SearchHit& hit) {
     double best = -1.0, reach = kInfinity;
     int bestPart = -1, bestSurface = -1;
+    // The lists' storage read once, as in the plain loop.
+    const Part* const parts = parts_.data();
+    const int* const leafParts = leafParts_.data();
     auto test = [&](int j) {
-        const Part& p = parts_[static_cast<std::size_t>(j)];
+        const Part& p = parts[j];
         if (!partMayBeHit(p.object, start, d, skipUnnumbered_)) return;
         double nearest = best;
         if (best > 0 && j < bestPart) nearest = std::nextafter(best, kInfinity);
@@ -281,11 +288,11 @@ bool PartSearch::hierarchyFind(const Vec3& start, Vec3& d, SearchHit& hit) {
                 [&](std::int32_t first, std::int32_t count) {
                     // A leaf of one part has the part's own box, which the ray met.
                     for (std::int32_t i = first; i < first + count; ++i) {
-                        const int j = leafParts_[static_cast<std::size_t>(i)];
+                        const int j = leafParts[i];
                         if (j <= begin || j >= end) continue; // another stretch's
                         double entry = 0;
                         if (count == 1 ||
-                            ray.enters(parts_[static_cast<std::size_t>(j)].box, reach, entry))
+                            ray.enters(parts[j].box, reach, entry))
                             test(j);
                     }
                 },

@@ -381,7 +381,7 @@ void CRayTracer::Trace(SegmentResult& r) {
             return;
         }
     }
-    applyProximityGlue(n2, hit);
+    if (proximityGlueDistance > 0) applyProximityGlue(n2, hit); // no call without the glue
 
     // Slots loaded at an earlier hit must not refine this surface's normal.
     const bool hasAlternates = hit->altSurfaces != nullptr;
