@@ -103,21 +103,30 @@ void CRayTracer::BuildSearchList(const CPartList* list) {
     search_.finish(modelVersion(), true);
 }
 
+[[gnu::always_inline]] inline void CRayTracer::resetRecords(int first) {
+    // Only records below recordsInUse_ hold other than their reset values.
+    first = std::max(first, 0);
+    CRayRecord* const r = records.data();
+    for (int i = first; i < recordsInUse_; ++i)
+        r[i].reset();
+    if (recordsInUse_ > first) recordsInUse_ = first;
+}
+
 void CRayTracer::AllocateRecords(int first, int count) {
     if (count > static_cast<int>(records.size())) {
         const int size = static_cast<int>(records.size());
         records.resize(static_cast<std::size_t>(
             size + ((count - size + kRecordGrowth - 1) / kRecordGrowth) * kRecordGrowth));
     }
-    // Only records below recordsInUse_ hold other than their reset values.
-    first = std::max(first, 0);
-    for (int i = first; i < recordsInUse_; ++i)
-        records[static_cast<std::size_t>(i)].reset();
-    if (recordsInUse_ > first) recordsInUse_ = first;
+    resetRecords(first);
 }
 
 void CRayTracer::StartTrace(ObjectRecord* object) {
-    AllocateRecords(0, 1);
+    // The constructor makes the first records, so a source ray needs only their reset.
+    if (records.empty())
+        AllocateRecords(0, 1);
+    else
+        resetRecords(0);
     recordIndex = 0;
     ghostCount = 0;
     accumulated = 0;

@@ -206,6 +206,8 @@ class CRayTracer final {
     int WriteDetectorOutputs(const SegmentResult& r, const Vec3& hitPoint);
     void RecordDetectorHit(const SegmentResult& r);
     int GrinSegment(SegmentResult& r, double straightDistance);
+    // The records from `first` on back to their reset values; AllocateRecords without growing.
+    void resetRecords(int first);
     // FindNearestHit's work, inline in Trace: a call for every segment costs more than its own
     // bookkeeping.
     int nearestHit(const Vec3& start, Vec3& direction, SurfaceRecord*& surface, Vec3& hitPoint,
