@@ -73,15 +73,3 @@ void quadricNormal(SurfaceRecord* surface, const Vec3& localPoint, Vec3& normal)
     }
     normal = (1 / std::sqrt(len2)) * n;
 }
-
-void surfaceNormal(SurfaceRecord* surface, const Vec3& localPoint, const Vec3& localDirection,
-                   Vec3& normal, const Vec3* known) {
-    if (known)
-        normal = *known;
-    else
-        hookNormal(surface, localPoint, normal);
-    const AltSurfaceSlot& slot = altSurfaceSlots[kNormalRefinement];
-    if (slot.present && slot.routine.normalRefinement)
-        slot.routine.normalRefinement(surface, localPoint, normal, slot.values);
-    faceNormalAgainstRay(localDirection, normal);
-}

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/model/object_table.h"
+#include "engine/surfaces/alt_surfaces.h"
 
 inline constexpr double kExtentTolerance = 0.00001;
 inline constexpr double kQuadricZero = 1e-8; // |F| at or below this counts as on the surface
@@ -77,10 +78,12 @@ inline void faceNormalAgainstRay(const Vec3& direction, Vec3& normal) {
     if (dot3(direction, normal) > 0) normal = {-normal.x, -normal.y, -normal.z};
 }
 
-// The surface's own normal at a local point: its normal hook, or the quadric's.
+// The surface's own normal at a local point: its normal hook, or the quadric's. Most surfaces
+// keep the quadric's hook: a direct call for them, not one through the pointer.
 inline void hookNormal(SurfaceRecord* surface, const Vec3& localPoint, Vec3& normal) {
-    if (surface->normal)
-        surface->normal(surface, localPoint, normal);
+    const auto hook = surface->normal;
+    if (hook && hook != &quadricNormal)
+        hook(surface, localPoint, normal);
     else
         quadricNormal(surface, localPoint, normal);
 }
@@ -88,5 +91,15 @@ inline void hookNormal(SurfaceRecord* surface, const Vec3& localPoint, Vec3& nor
 // The normal of a hit as the optics use it: the surface's normal hook, then the loaded normal
 // refinement (when the surface's alternate functions are loaded), faced against the direction.
 // `known`, when given, is hookNormal's result at this point, worked out once for the whole hit.
-void surfaceNormal(SurfaceRecord* surface, const Vec3& localPoint, const Vec3& localDirection,
-                   Vec3& normal, const Vec3* known = nullptr);
+// Inline: the refraction and reflection of every hit take it, mostly with the normal known.
+inline void surfaceNormal(SurfaceRecord* surface, const Vec3& localPoint,
+                          const Vec3& localDirection, Vec3& normal, const Vec3* known = nullptr) {
+    if (known)
+        normal = *known;
+    else
+        hookNormal(surface, localPoint, normal);
+    const AltSurfaceSlot& slot = altSurfaceSlots[kNormalRefinement];
+    if (slot.present && slot.routine.normalRefinement)
+        slot.routine.normalRefinement(surface, localPoint, normal, slot.values);
+    faceNormalAgainstRay(localDirection, normal);
+}
