@@ -75,7 +75,7 @@ void PartSearch::addPart(ObjectRecord* object, void* owner) {
 }
 
 void PartSearch::addSurface(SurfaceRecord* surface, InterceptHook routine, void* tag) {
-    surfaces_.push_back(SearchSurface{surface, routine, tag});
+    surfaces_.push_back(SearchSurface{surface, routine, tag, {}}); // the shape comes with finish
     ++parts_.back().count;
 }
 
