@@ -286,14 +286,14 @@ bool PartSearch::hierarchyFind(const Vec3& start, Vec3& d, SearchHit& hit) {
             tree_.traverse(
                 ray, reach,
                 [&](std::int32_t first, std::int32_t count) {
-                    // A leaf of one part has the part's own box, which the ray met.
+                    // Every part of a leaf the ray met: a leaf holds at most two, and a part
+                    // whose own box the ray misses within the reach has no root the exact tests
+                    // would take, so testing its box first only costs (its bounding sphere is
+                    // still the first of its own tests).
                     for (std::int32_t i = first; i < first + count; ++i) {
                         const int j = leafParts[i];
                         if (j <= begin || j >= end) continue; // another stretch's
-                        double entry = 0;
-                        if (count == 1 ||
-                            ray.enters(parts[j].box, reach, entry))
-                            test(j);
+                        test(j);
                     }
                 },
                 [](std::int32_t, std::int32_t) {});
