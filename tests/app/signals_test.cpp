@@ -50,8 +50,9 @@ TEST_F(Signals, TerminationAtThePromptEndsTheRun) {
     FeedPipe feed(at("feed"));
     pid_t pid = start({home.path(), {"--home", "."}, feed.path()});
     ASSERT_TRUE(feed.open());
-    feed.send("set/autoredraw/off\n");
-    ASSERT_TRUE(waitFor(at("meridyn.log"), "set/autoredraw/off"));
+    // A line is logged as it is taken, before it runs: the second one taken means the first ran.
+    feed.send("set/autoredraw/off\nset/autoredraw/off\n");
+    ASSERT_TRUE(waitFor(at("meridyn.log"), "set/autoredraw/off\nset/autoredraw/off\n"));
     kill(pid, SIGTERM);
     EXPECT_EQ(finish(pid), 143);
     EXPECT_TRUE(contains(readFile(at("meridyn.ini")), "redraw=0"));
